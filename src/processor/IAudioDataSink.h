@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+/** What a view offers the processor for the live signal. */
+class IAudioDataSink
+{
+public:
+    virtual ~IAudioDataSink() = default;
+
+    /** Audio thread. The block is valid only during the call: copy what is needed. */
+    virtual void pushSamples (const juce::AudioBuffer<float>& block) = 0;
+    /** Called from prepareToPlay, on the thread that prepares the processor. */
+    virtual void setSampleRate (double sampleRate) = 0;
+    /** Audio thread, once per block after pushSamples. */
+    virtual void setTransportInfo (double ppqAtBlockEnd, bool playing,
+                                   double loopLengthBeats, double loopStartBeats) = 0;
+};
+
+/** What a view offers the processor for the ghost (comparison) signal. */
+class IGhostDataSink
+{
+public:
+    virtual ~IGhostDataSink() = default;
+
+    /** Audio thread, only in blocks in which a ghost signal exists. */
+    virtual void pushGhostSamples (const juce::AudioBuffer<float>& ghost) = 0;
+};

@@ -1,0 +1,88 @@
+#include "processor/PluginState.h"
+
+#include <cmath>
+
+#include "processor/StateIds.h"
+
+namespace PluginState
+{
+
+bool isSupportedStateVersion (int version) noexcept
+{
+    return version == 1;
+}
+
+bool writePluginState (juce::AudioProcessorValueTreeState& parameters,
+                       const juce::ValueTree& displayState,
+                       juce::MemoryBlock& destination)
+{
+    juce::ValueTree root (StateIds::pluginState);
+    root.setProperty (StateIds::version, 1, nullptr);
+
+    // copyState flushes the parameter values into the tree and deep-copies it under its lock.
+    root.appendChild (parameters.copyState(), nullptr);
+
+    if (displayState.isValid())
+        root.appendChild (displayState.createCopy(), nullptr);
+
+    const auto xml = root.createXml();
+    if (xml == nullptr)
+        return false;
+
+    juce::AudioProcessor::copyXmlToBinary (*xml, destination);
+    return true;
+}
+
+static void restoreNonFiniteParametersToDefault (juce::AudioProcessorValueTreeState& parameters)
+{
+    // JUCE parses "nan" and "inf" as numbers and its range clamps let NaN through; a project
+    // file must never be able to put NaN into the audio path.
+    for (auto* param : parameters.processor.getParameters())
+    {
+        auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (param);
+        if (withId == nullptr)
+            continue;
+
+        auto* raw = parameters.getRawParameterValue (withId->getParameterID());
+        if (raw == nullptr || std::isfinite (raw->load()) && std::isfinite (param->getValue()))
+            continue;
+
+        param->setValueNotifyingHost (param->getDefaultValue());
+    }
+}
+
+bool readPluginState (juce::AudioProcessorValueTreeState& parameters,
+                      juce::ValueTree& displayState,
+                      const void* data, int sizeInBytes)
+{
+    if (data == nullptr)
+        return false;
+
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr)
+        return false;
+
+    const auto root = juce::ValueTree::fromXml (*xml);
+    if (! root.hasType (StateIds::pluginState)
+        || ! isSupportedStateVersion ((int) root.getProperty (StateIds::version, 0)))
+        return false;
+
+    const auto parameterChild = root.getChildWithName (parameters.state.getType());
+    if (! parameterChild.isValid())
+        return false;
+
+    parameters.replaceState (parameterChild.createCopy());
+    restoreNonFiniteParametersToDefault (parameters);
+
+    auto displayChild = root.getChildWithName (displayState.getType());
+
+    if (! displayChild.isValid() && displayState.isValid() && displayState.hasType (StateIds::display))
+        displayChild = root.getChildWithName (StateIds::legacyDisplay);
+
+    if (displayChild.isValid())
+        displayState = displayChild.createCopy();
+
+    return true;
+}
+
+} // namespace PluginState
