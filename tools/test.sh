@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Orvantis and runs every test: the unit and component tests
+# (under Xvfb), a smoke test of the standalone application, a short run of every benchmark, and
+# the same tests again in an AddressSanitizer + UndefinedBehaviorSanitizer build tree.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tools/install-deps.sh
+
+jobs=$(nproc)
+export CCACHE_BASEDIR="$(pwd)"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export LSAN_OPTIONS="suppressions=$(pwd)/tools/lsan.supp"
+
+run_tests() {
+    local tree=$1
+    (cd "$tree" && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$jobs" --timeout 600)
+}
+
+echo "== Release build"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTIS_BUILD_BENCHMARKS=ON > /dev/null
+cmake --build build -j "$jobs"
+run_tests build
+tools/smoke-test.sh build
+tools/run-benchmarks.sh build
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANTIS_SANITIZE=address,undefined > /dev/null
+cmake --build build-asan -j "$jobs"
+run_tests build-asan
+
+echo "All tests passed."
