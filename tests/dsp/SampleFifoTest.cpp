@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <numeric>
 #include <thread>
 #include <vector>
@@ -195,36 +197,60 @@ namespace
         void setTransportInfo (double, bool, double, double) override {}
         SampleFifo& fifo;
     };
+
+// The consumer runs until it has seen enough samples (or a few seconds passed), so that the two
+// threads really overlap however the scheduler treats them.
+void consumeUntilEnough (SampleFifo& fifo, RampChecker& checker, std::atomic<bool>& stop,
+                         const std::function<void (int)>& afterEachDrain = {})
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+    for (int round = 0; checker.received < 200000 && std::chrono::steady_clock::now() < deadline; ++round)
+    {
+        checker.check (fifo, fifo.drainToHistory());
+        if (afterEachDrain)
+            afterEachDrain (round);
+    }
+    stop = true;
+}
+
+// Fills a block with the next counter values; the counter stays exact in single precision
+// because the producer only writes while there is room.
+void fillRamp (float* block, int count, float& counter)
+{
+    for (int i = 0; i < count; ++i)
+        block[i] = counter++;
+}
 }
 
 TEST (SampleFifoConcurrency, ACounterRampArrivesRisingWithGapsOnly)
 {
     constexpr int capacity = 512;
     SampleFifo fifo (capacity, capacity);
-    std::atomic<bool> done { false };
+    std::atomic<bool> stop { false };
 
     std::thread producer ([&]
     {
         float block[97];
         float counter = 1.0f;
-        for (int b = 0; b < 20000; ++b)
+        while (! stop.load())
         {
-            for (auto& s : block)
-                s = counter++;
+            if (fifo.getNumReady() > capacity - 40)  // room for part of a block: its tail is dropped
+            {
+                std::this_thread::yield();
+                continue;
+            }
+            fillRamp (block, 97, counter);
             fifo.push (block, block, 97);
         }
-        done = true;
     });
 
     RampChecker checker;
-    while (! done.load())
-        checker.check (fifo, fifo.drainToHistory());
-    checker.check (fifo, fifo.drainToHistory());
+    consumeUntilEnough (fifo, checker, stop);
     producer.join();
+    checker.check (fifo, fifo.drainToHistory());
 
     EXPECT_TRUE (checker.ok);
     EXPECT_GT (checker.received, 0);
-    EXPECT_LE (checker.last, 20000.0f * 97.0f);
 }
 
 TEST (SampleFifoConcurrency, ResetUnderTheSinkLockWhileTheAudioThreadDelivers)
@@ -234,37 +260,34 @@ TEST (SampleFifoConcurrency, ResetUnderTheSinkLockWhileTheAudioThreadDelivers)
     FifoSink sink (fifo);
     AudioSinkList sinks;
     sinks.addAudioSink (&sink, 0);
-    std::atomic<bool> done { false };
+    std::atomic<bool> stop { false };
 
     std::thread audio ([&]
     {
         juce::AudioBuffer<float> block (2, 64);
         float counter = 1.0f;
-        for (int b = 0; b < 20000; ++b)
+        while (! stop.load())
         {
-            for (int i = 0; i < 64; ++i)
+            if (fifo.getNumReady() > fifo.getCapacity() / 2)
             {
-                block.setSample (0, i, counter);
-                block.setSample (1, i, counter);
-                counter += 1.0f;
+                std::this_thread::yield();
+                continue;
             }
+            fillRamp (block.getWritePointer (0), 64, counter);
+            block.copyFrom (1, 0, block, 0, 0, 64);
             sinks.tryPushSamples (block);
         }
-        done = true;
     });
 
     RampChecker checker;
-    int resets = 0;
-    while (! done.load())
+    consumeUntilEnough (fifo, checker, stop, [&] (int round)
     {
-        checker.check (fifo, fifo.drainToHistory());
-        if (++resets % 16 == 0)
+        if (round % 16 == 15)
         {
             const juce::SpinLock::ScopedLockType lock (sinks.getLock());
-            fifo.reset (resets % 32 == 0 ? capacity : capacity / 2);
+            fifo.reset (round % 32 == 31 ? capacity : capacity / 2);
         }
-    }
-    checker.check (fifo, fifo.drainToHistory());
+    });
     audio.join();
 
     EXPECT_TRUE (checker.ok);
