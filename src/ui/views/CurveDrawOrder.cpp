@@ -1,5 +1,12 @@
 #include "ui/views/CurveDrawOrder.h"
 
+#include "services/SettingsStore.h"
+
+void CurveDrawOrder::load()
+{
+    applyStoredText (getCurveDrawOrder());
+}
+
 bool CurveDrawOrder::applyStoredText (const juce::String& text)
 {
     if (text.isEmpty())

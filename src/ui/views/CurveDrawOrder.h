@@ -15,6 +15,10 @@ struct CurveDrawOrder
     std::vector<int> ids { primary, secondary, ghost, peakHold, guideLines };
     std::function<void()> onChange;
 
+    /** Reads the stored order ("curveDrawOrder"); keeps the current one when the stored text is
+        empty or malformed. Does not call onChange. */
+    void load();
+
     /** The parsing rule of load: the comma-separated ids 0..4 replace the current ones only when
         there are as many of them. Returns true when the ids were replaced. */
     bool applyStoredText (const juce::String& text);

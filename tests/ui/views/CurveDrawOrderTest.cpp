@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "services/SettingsStore.h"
 #include "ui/views/CurveDrawOrder.h"
 
 TEST (CurveDrawOrder, StoredTextRules)
@@ -27,4 +28,17 @@ TEST (CurveDrawOrder, StoredTextRules)
         EXPECT_EQ (order.ids, c.expected) << "\"" << c.text << "\"";
         EXPECT_EQ (calls, 0);
     }
+}
+
+TEST (CurveDrawOrder, LoadReadsTheStoredSetting)
+{
+    setCurveDrawOrder ("0,1,2,3,4");
+    CurveDrawOrder order;
+    order.load();
+    EXPECT_EQ (order.ids, (std::vector<int> { 0, 1, 2, 3, 4 }));
+
+    setCurveDrawOrder ("garbage");
+    order.load();
+    EXPECT_EQ (order.ids, (std::vector<int> { 0, 1, 2, 3, 4 }));
+    setCurveDrawOrder ("");
 }
