@@ -1,0 +1,217 @@
+#include "dsp/FftEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/NoSmoothingStrategy.h"
+#include "dsp/OctaveSmoothingStrategy.h"
+
+#if JUCE_DSP_USE_STATIC_FFTW || JUCE_DSP_USE_SHARED_FFTW
+ #define ORVANTIS_FFT_HAS_REAL_TRANSFORM 1
+#else
+ #define ORVANTIS_FFT_HAS_REAL_TRANSFORM 0
+#endif
+
+namespace
+{
+    // N/2 times the window's coherent gain (0.35875) is N / 5.5749: a full-scale sine at a bin
+    // centre then reads 0 dB.
+    constexpr float fullScaleSineFactor = 5.5749f;
+    // A rise larger than this shows at once; anything smaller is averaged like a fall, so that
+    // noise does not make the curve jitter.
+    constexpr float instantRiseDb = 0.5f;
+}
+
+FftEngine::FftEngine()
+    : smoothing (std::make_unique<NoSmoothingStrategy>())
+{
+    prepare (13, -90.0f);
+}
+
+FftEngine::~FftEngine() = default;
+
+void FftEngine::prepare (int newOrder, float newFloorDb)
+{
+    order = juce::jlimit (1, 16, newOrder);
+    size = 1 << order;
+    numBins = size / 2 + 1;
+    if (std::isfinite (newFloorDb))
+        floorDb = newFloorDb;
+
+    fft = std::make_unique<juce::dsp::FFT> (order);
+
+    // Periodic form (denominator N): successive overlapping frames then tile without a seam.
+    window.resize ((size_t) size);
+    const float step = juce::MathConstants<float>::twoPi / (float) size;
+    for (int i = 0; i < size; ++i)
+    {
+        const float x = step * (float) i;
+        window[(size_t) i] = 0.35875f - 0.48829f * std::cos (x) + 0.14128f * std::cos (2.0f * x)
+                             - 0.01168f * std::cos (3.0f * x);
+    }
+
+    primaryBuffer.assign ((size_t) size * 2, 0.0f);
+    secondaryBuffer.assign ((size_t) size * 2, 0.0f);
+    complexScratch.assign (ORVANTIS_FFT_HAS_REAL_TRANSFORM ? 0 : (size_t) size, {});
+    bandWindows.resize ((size_t) numBins);
+    smoothedScratch.resize ((size_t) numBins);
+    prefixSums.resize ((size_t) numBins + 1);
+    tonalAverage.assign ((size_t) numBins, 0.0f);
+
+    updateSlopeWeights();
+    setSmoothing (smoothingMode);
+}
+
+void FftEngine::setSmoothing (int mode)
+{
+    smoothingMode = mode;
+
+    switch (mode)
+    {
+        case 0: smoothing = std::make_unique<NoSmoothingStrategy>(); break;
+        case 1: smoothing = std::make_unique<OctaveSmoothingStrategy> (1.1224620f); break;  // 2^(1/6)
+        case 2: smoothing = std::make_unique<OctaveSmoothingStrategy> (1.0594631f); break;  // 2^(1/12)
+        case 3: smoothing = std::make_unique<OctaveSmoothingStrategy> (1.0293022f); break;  // 2^(1/24)
+        default: break;
+    }
+
+    smoothing->prepare (numBins, sampleRate, size, bandWindows);
+}
+
+void FftEngine::setSampleRate (double fs)
+{
+    if (std::isfinite (fs) && fs > 0.0)
+        sampleRate = fs;
+
+    smoothing->prepare (numBins, sampleRate, size, bandWindows);
+    updateSlopeWeights();
+}
+
+void FftEngine::updateSlopeWeights()
+{
+    slopeWeights.assign ((size_t) numBins, 1.0f);
+    if (! std::isfinite (slopeDbPerOctave) || std::abs (slopeDbPerOctave) < 0.001f)
+        return;
+
+    for (int i = 1; i < numBins; ++i)
+    {
+        const float frequency = (float) i * (float) sampleRate / (float) size;
+        const float x = slopeDbPerOctave * std::log2 (frequency / 1000.0f);
+        slopeWeights[(size_t) i] = x > -100.0f ? std::pow (10.0f, x / 20.0f) : 0.0f;
+    }
+}
+
+//==============================================================================
+void FftEngine::transformToMagnitudes (float* buffer) noexcept
+{
+   #if ORVANTIS_FFT_HAS_REAL_TRANSFORM
+    // FFTW's real-input transform works in place and allocates nothing.
+    fft->performFrequencyOnlyForwardTransform (buffer, true);
+   #else
+    for (int i = 0; i < size; ++i)
+        complexScratch[(size_t) i] = { buffer[i], 0.0f };
+
+    auto* spectrum = reinterpret_cast<juce::dsp::Complex<float>*> (buffer);
+    fft->perform (complexScratch.data(), spectrum, false);
+
+    for (int i = 0; i < numBins; ++i)
+        buffer[i] = std::abs (spectrum[i]);
+   #endif
+}
+
+void FftEngine::toDecibels (const float* magnitudes, std::vector<float>& output) const noexcept
+{
+    const float k = fullScaleSineFactor / (float) size;
+    const float keep = std::isfinite (decay) ? juce::jlimit (0.0f, 1.0f, decay) : 0.95f;
+
+    for (int i = 0; i < numBins; ++i)
+    {
+        const float scaled = k * magnitudes[i];
+        const float fresh = scaled > 0.0f ? std::max (floorDb, 20.0f * std::log10 (scaled)) : floorDb;
+        float& value = output[(size_t) i];
+
+        if (fresh - value > instantRiseDb)
+            value = fresh;
+        else
+            value = (1.0f - keep) * fresh + keep * value;
+    }
+}
+
+void FftEngine::process (const std::vector<float>& ring0, const std::vector<float>& ring1, int startIndex,
+                         std::vector<float>& primaryDb, std::vector<float>& secondaryDb)
+{
+    if (ring0.size() != (size_t) size || ring1.size() != (size_t) size)
+        return;
+
+    if (primaryDb.size() != (size_t) numBins)
+        primaryDb.assign ((size_t) numBins, floorDb);
+    if (secondaryDb.size() != (size_t) numBins)
+        secondaryDb.assign ((size_t) numBins, floorDb);
+
+    // 1. Frame, oldest sample first
+    const int mask = size - 1;
+    const int start = startIndex & mask;
+    const bool secondaryIsPrimary = channelMode == 2 || channelMode == 3;
+    float* primary = primaryBuffer.data();
+    float* secondary = secondaryBuffer.data();
+
+    for (int i = 0; i < size; ++i)
+    {
+        const auto index = (size_t) ((start + i) & mask);
+        const float a = ring0[index], b = ring1[index];
+        const float w = window[(size_t) i];
+
+        switch (channelMode)
+        {
+            case 1:  primary[i] = a * w; secondary[i] = b * w; break;
+            case 2:
+            case 3:  primary[i] = (a + b) * 0.5f * w; break;
+            default: primary[i] = (a + b) * 0.5f * w; secondary[i] = (a - b) * 0.5f * w; break;
+        }
+    }
+    std::fill (primary + size, primary + 2 * size, 0.0f);
+
+    // 2. Magnitudes; in TRN and L+R both signals are the mid, so one transform serves both.
+    transformToMagnitudes (primary);
+    if (secondaryIsPrimary)
+    {
+        std::copy (primary, primary + numBins, secondary);
+    }
+    else
+    {
+        std::fill (secondary + size, secondary + 2 * size, 0.0f);
+        transformToMagnitudes (secondary);
+    }
+
+    // 3. Tilt about 1 kHz
+    if (std::abs (slopeDbPerOctave) > 0.001f && numBins > 1)
+    {
+        for (int i = 1; i < numBins; ++i)
+        {
+            primary[i] *= slopeWeights[(size_t) i];
+            secondary[i] *= slopeWeights[(size_t) i];
+        }
+    }
+
+    // 4. TRN: the running average is the tonal part, the excess over it the transient part.
+    if (channelMode == 2)
+    {
+        for (int i = 0; i < numBins; ++i)
+        {
+            float& average = tonalAverage[(size_t) i];
+            const float magnitude = primary[i];
+            average = 0.85f * average + 0.14999998f * magnitude;
+            primary[i] = std::max (magnitude - average, 0.0f);
+            secondary[i] = average;
+        }
+    }
+
+    // 5. dB with the running average against the previous frame
+    toDecibels (primary, primaryDb);
+    toDecibels (secondary, secondaryDb);
+
+    // 6. Smoothing; apply may hand back the scratch vector, so the average of the next frame
+    //    starts from the smoothed values.
+    smoothing->apply (primaryDb, bandWindows, prefixSums, smoothedScratch);
+    smoothing->apply (secondaryDb, bandWindows, prefixSums, smoothedScratch);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <complex>
+#include <memory>
+#include <vector>
+
+#include <juce_dsp/juce_dsp.h>
+
+#include "dsp/ISmoothingStrategy.h"
+
+/** Turns the newest N samples of a view's two history rings into two dB spectra: the primary
+    and secondary signal of the channel mode, through a periodic 4-term Blackman-Harris window,
+    a magnitude FFT, an optional tilt about 1 kHz, the tonal/transient split of "TRN", a
+    calibrated dB scale with a floor, a rise-at-once / decay-slowly average and a
+    fractional-octave smoothing strategy.
+
+    Message thread only. process allocates nothing: every buffer is sized by prepare. */
+class FftEngine
+{
+public:
+    FftEngine();
+    ~FftEngine();
+
+    /** Sizes everything for 2^order points (order clamped to 1..16) and restarts the TRN average. */
+    void prepare (int order, float floorDb);
+
+    /** 0 none; 1, 2, 3 one-third, one-sixth, one-twelfth octave. The mode is stored either way;
+        any other value keeps the current strategy. The strategy is then prepared again. */
+    void setSmoothing (int mode);
+
+    /** Stores the rate (non-positive or non-finite values are ignored), prepares the strategy
+        again and recomputes the slope weights. */
+    void setSampleRate (double fs);
+
+    /** Call after writing slopeDbPerOctave. */
+    void updateSlopeWeights();
+
+    /** Analyses the N samples of both rings that end just before startIndex, cyclically.
+        Both rings must hold exactly N samples (otherwise nothing happens). The two outputs carry
+        the previous frame in (the average works on them) and the new smoothed spectra out; they
+        are resized to getNumBins() first when their size differs. */
+    void process (const std::vector<float>& ring0, const std::vector<float>& ring1, int startIndex,
+                  std::vector<float>& primaryDb, std::vector<float>& secondaryDb);
+
+    int getOrder() const noexcept { return order; }
+    int getSize() const noexcept { return size; }
+    int getNumBins() const noexcept { return numBins; }
+    float getFloorDb() const noexcept { return floorDb; }
+    double getSampleRate() const noexcept { return sampleRate; }
+    int getSmoothingMode() const noexcept { return smoothingMode; }
+    const ISmoothingStrategy& getSmoothing() const noexcept { return *smoothing; }
+    const ISmoothingStrategy::BandWindows& getBandWindows() const noexcept { return bandWindows; }
+    const std::vector<float>& getWindow() const noexcept { return window; }
+    const std::vector<float>& getSlopeWeights() const noexcept { return slopeWeights; }
+
+    /** Written directly by the owner (message thread): 0 M/S, 1 L/R, 2 TRN, 3 L+R. */
+    int channelMode = 0;
+    /** Written directly by the owner: the share of the previous frame kept by a fall, 0..1. */
+    float decay = 0.95f;
+    /** Written directly by the owner, then updateSlopeWeights: tilt about 1 kHz, -9..+9. */
+    float slopeDbPerOctave = 0.0f;
+
+private:
+    void transformToMagnitudes (float* buffer) noexcept;
+    void toDecibels (const float* magnitudes, std::vector<float>& output) const noexcept;
+
+    int order = 13;
+    int size = 8192;
+    int numBins = 4097;
+    std::unique_ptr<juce::dsp::FFT> fft;
+    std::vector<float> window;
+    std::vector<float> primaryBuffer, secondaryBuffer;
+    ISmoothingStrategy::BandWindows bandWindows;
+    std::vector<float> smoothedScratch;
+    std::vector<float> prefixSums;
+    std::unique_ptr<ISmoothingStrategy> smoothing;
+    std::vector<float> slopeWeights;
+    std::vector<float> tonalAverage;
+    int smoothingMode = 0;
+    float floorDb = -90.0f;
+    double sampleRate = 44100.0;
+
+    // JUCE's own FFT turns real input into a full complex transform whose scratch it allocates
+    // from 32768 points; the engine holds that scratch itself so that process never allocates.
+    std::vector<std::complex<float>> complexScratch;
+
+    JUCE_DECLARE_NON_COPYABLE (FftEngine)
+};
