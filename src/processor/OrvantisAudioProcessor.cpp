@@ -413,12 +413,12 @@ bool OrvantisAudioProcessor::isSecondaryVisible() const
 
 void OrvantisAudioProcessor::setAuditionFilter1 (bool enabled, float frequencyHz, float q)
 {
-    dsp.setAuditionFilter (0, enabled, frequencyHz, q, false);
+    dsp.setAuditionFilter1 (enabled, frequencyHz, q);
 }
 
 void OrvantisAudioProcessor::setAuditionFilter2 (bool enabled, float frequencyHz, float q, bool notch)
 {
-    dsp.setAuditionFilter (1, enabled, frequencyHz, q, notch);
+    dsp.setAuditionFilter2 (enabled, frequencyHz, q, notch);
 }
 
 void OrvantisAudioProcessor::disableTestSignal()
