@@ -27,11 +27,13 @@ TEST (AudioSinkListConcurrency, AudioThreadNeverSeesASinkAfterItsRemovalReturned
     CountingSink sink;
     std::atomic<bool> stop { false };
     std::atomic<int> skipped { 0 }, delivered { 0 };
+    std::atomic<bool> started { false };
 
     std::thread audio ([&]
     {
         juce::AudioBuffer<float> block (2, 64);
         block.clear();
+        started = true;
         while (! stop.load())
         {
             (list.tryPushSamples (block) ? delivered : skipped).fetch_add (1);
@@ -40,7 +42,11 @@ TEST (AudioSinkListConcurrency, AudioThreadNeverSeesASinkAfterItsRemovalReturned
         }
     });
 
-    for (int i = 0; i < 2000; ++i)
+    while (! started.load())
+        std::this_thread::yield();
+
+    // Keep registering and removing until the audio thread has really run alongside many times.
+    for (int i = 0; i < 2000 || (delivered.load() + skipped.load() < 2000 && i < 10000000); ++i)
     {
         sink.registered = true;
         list.addAudioSink (&sink, i % 2);
