@@ -1,5 +1,6 @@
 #include "ui/views/FrequencyAxis.h"
 
+#include <algorithm>
 #include <cmath>
 
 float frequencyToX (const FrequencyAxis& axis, float hz, float width) noexcept
@@ -73,6 +74,72 @@ const std::array<AxisLabel, 19> dbLabels { {
     { -40.0f, "-40" }, { -30.0f, "-30" }, { -20.0f, "-20" }, { -10.0f, "-10" }, { -6.0f, "-6" },
     { -3.0f, "-3" }, { 0.0f, "0" }, { 3.0f, "+3" }, { 6.0f, "+6" }, { 10.0f, "+10" },
 } };
+
+namespace
+{
+bool inFrequencyRange (const FrequencyAxis& axis, float hz) noexcept
+{
+    return axis.minHz <= hz && hz <= axis.maxHz;
+}
+} // namespace
+
+std::vector<AxisLabel> visibleFrequencyLabels (const FrequencyAxis& axis)
+{
+    std::vector<AxisLabel> result;
+    auto collect = [&] (const auto& table)
+    {
+        for (const auto& entry : table)
+            if (inFrequencyRange (axis, entry.value))
+                result.push_back (entry);
+    };
+
+    if (axis.isLinear())
+        collect (linearFrequencyLabels);
+    else
+        collect (logFrequencyLabels);
+
+    return result;
+}
+
+std::vector<AxisLabel> visibleDbLabels (const FrequencyAxis& axis)
+{
+    std::vector<AxisLabel> result;
+    for (const auto& entry : dbLabels)
+        if (axis.minDb <= entry.value && entry.value <= axis.maxDb)
+            result.push_back (entry);
+    return result;
+}
+
+std::vector<float> frequencyGridLines (const FrequencyAxis& axis)
+{
+    std::vector<float> result;
+    auto candidate = [&] (int hz)
+    {
+        if (inFrequencyRange (axis, (float) hz))
+            result.push_back ((float) hz);
+    };
+
+    if (axis.isLinear())
+    {
+        for (int f = 250; f <= 20000; f += 250)
+            candidate (f);
+    }
+    else
+    {
+        for (int decade = 1; decade <= 100; decade *= 10)
+            for (int m = 1; m <= 9; ++m)
+                candidate (m * decade);
+
+        for (int f = 1000; f <= 20000; f += 500)
+            candidate (f);
+    }
+
+    const float cap = (std::isfinite (axis.maxHz) && axis.maxHz >= 0.0f) ? std::min (axis.maxHz, 400000.0f) : 0.0f;
+    for (int f = 21000; f <= (int) cap; f += 1000)
+        candidate (f);
+
+    return result;
+}
 
 const std::array<const char*, 12> noteNames { { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" } };
 

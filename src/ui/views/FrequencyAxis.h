@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 /** The mapping between frequency and x, and level and y, of a spectrum plot.
 
@@ -56,6 +57,17 @@ struct AxisLabel
 extern const std::array<AxisLabel, 16> logFrequencyLabels;
 extern const std::array<AxisLabel, 17> linearFrequencyLabels;
 extern const std::array<AxisLabel, 19> dbLabels;
+
+/** The frequency labels of the axis's scale that lie within its range, in table order. */
+std::vector<AxisLabel> visibleFrequencyLabels (const FrequencyAxis& axis);
+
+/** The level labels within the axis's level range, in table order. */
+std::vector<AxisLabel> visibleDbLabels (const FrequencyAxis& axis);
+
+/** The frequencies of the thin grid lines within the range: 250 Hz steps up to 20 kHz on a
+    linear axis, 1-2-...-9 per decade and 500 Hz steps from 1 kHz on a logarithmic one, then
+    1 kHz steps from 21 kHz up to the top of the range (at most 400 kHz). */
+std::vector<float> frequencyGridLines (const FrequencyAxis& axis);
 
 /** Note names by note number modulo 12. */
 extern const std::array<const char*, 12> noteNames;

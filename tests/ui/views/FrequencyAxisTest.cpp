@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "ui/views/FrequencyAxis.h"
 
@@ -102,4 +104,52 @@ TEST (FrequencyAxis, PianoKeys)
     EXPECT_NEAR (keyUpperEdgeHz (60), 440.0 * std::pow (2.0, (61.0 - 69.0) / 12.0), 1e-9);
     EXPECT_NEAR (keyLowerEdgeHz (65), 440.0 * std::pow (2.0, (64.5 - 69.0) / 12.0), 1e-9);  // E-F meet
     EXPECT_NEAR (noteToFrequency (69.0), 440.0, 1e-12);
+}
+
+namespace
+{
+std::vector<std::string> texts (const std::vector<AxisLabel>& labels)
+{
+    std::vector<std::string> result;
+    for (const auto& l : labels)
+        result.emplace_back (l.text);
+    return result;
+}
+} // namespace
+
+TEST (FrequencyAxis, LabelAndLineSetsFollowTheRange)
+{
+    const auto logAxis = makeAxis (20.0f, 20000.0f);
+    EXPECT_EQ (texts (visibleFrequencyLabels (logAxis)),
+               (std::vector<std::string> { "20", "40", "80", "120", "200", "500", "1k", "2k", "5k", "10k", "20k" }));
+
+    const auto logLines = frequencyGridLines (logAxis);
+    EXPECT_EQ (logLines.front(), 20.0f);
+    EXPECT_EQ (logLines.back(), 20000.0f);  // the range is inclusive
+    EXPECT_EQ (std::count (logLines.begin(), logLines.end(), 21000.0f), 0);
+
+    const auto linear = makeAxis (20.0f, 48000.0f, 1);
+    const auto labels = visibleFrequencyLabels (linear);
+    ASSERT_EQ (labels.size(), 17u);
+    EXPECT_STREQ (labels.back().text, "48k");
+    EXPECT_EQ (visibleFrequencyLabels (makeAxis (20.0f, 47999.0f, 1)).size(), 16u);
+
+    const auto lines = frequencyGridLines (linear);
+    ASSERT_EQ (lines.size(), 80u + 28u);  // 250 .. 20000 every 250, then 21000 .. 48000 every 1000
+    for (size_t i = 0; i < 80; ++i)
+        EXPECT_EQ (lines[i], 250.0f * (float) (i + 1));
+    EXPECT_EQ (lines[80], 21000.0f);
+    EXPECT_EQ (lines.back(), 48000.0f);
+}
+
+TEST (FrequencyAxis, LevelLabelsFollowTheLevelRange)
+{
+    FrequencyAxis axis;  // -90 .. +3
+    EXPECT_EQ (texts (visibleDbLabels (axis)),
+               (std::vector<std::string> { "-90", "-80", "-70", "-60", "-50", "-40", "-30", "-20", "-10", "-6", "-3", "0", "+3" }));
+    axis.maxDb = 6.0f;
+    EXPECT_EQ (texts (visibleDbLabels (axis)).back(), "+6");
+    axis.minDb = -130.0f;
+    axis.maxDb = 12.0f;
+    EXPECT_EQ (visibleDbLabels (axis).size(), 19u);
 }
