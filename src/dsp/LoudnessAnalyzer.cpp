@@ -113,9 +113,11 @@ void LoudnessAnalyzer::designKWeighting (double fs) noexcept
             const double K = std::tan (119.8061151453059 / fs);   // pi x 38.13547087602444 Hz
             const double Q = 0.5003270373238773;
             const double a0 = 1.0 + K / Q + K * K;
-            highPass.b0 = 1.0 / a0;
-            highPass.b1 = -2.0 / a0;
-            highPass.b2 = 1.0 / a0;
+            // BS.1770 leaves the numerator at 1, -2, 1; scaling it by 1 / a0 as well would read every
+            // signal about 0.04 LU low (at 48 kHz) against other meters.
+            highPass.b0 = 1.0;
+            highPass.b1 = -2.0;
+            highPass.b2 = 1.0;
             highPass.a1 = 2.0 * (K * K - 1.0) / a0;
             highPass.a2 = (1.0 - K / Q + K * K) / a0;
         }
