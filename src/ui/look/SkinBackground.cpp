@@ -1,0 +1,422 @@
+#include "ui/look/SkinBackground.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include <png.h>
+
+#include "ui/look/EmbeddedResources.h"
+#include "ui/look/SkinAnimations.h"
+#include "ui/look/ThemePalette.h"
+
+namespace
+{
+    constexpr float defaultOpacity = 0.35f;
+    constexpr double secondsPerDay = 86400.0;
+
+    // The pictures are centred and fill their area, cropping what overflows (the canvas is 16:9,
+    // the window rarely is).
+    const juce::RectanglePlacement fillPlacement (juce::RectanglePlacement::centred
+                                                  | juce::RectanglePlacement::fillDestination);
+
+    const juce::Rectangle<float> designCanvas (0.0f, 0.0f, SkinAnimations::canvasWidth, SkinAnimations::canvasHeight);
+
+    float sanitiseOpacity (float value) noexcept
+    {
+        return std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : defaultOpacity;
+    }
+
+    /** Only absolute paths name a picture file; anything else names none. */
+    juce::File toFile (const juce::String& path)
+    {
+        return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    }
+
+    bool isPictureFile (const juce::File& file)
+    {
+        return file != juce::File() && file.existsAsFile();
+    }
+
+    std::unique_ptr<juce::Drawable> loadSvgFile (const juce::File& file)
+    {
+        auto xml = juce::parseXML (file);
+        if (xml == nullptr || ! xml->hasTagName ("svg"))
+            return {};
+
+        return juce::Drawable::createFromSVG (*xml);
+    }
+
+    bool hasPngSignature (const juce::MemoryBlock& data) noexcept
+    {
+        static const unsigned char signature[] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
+        return data.getSize() >= sizeof (signature) && std::memcmp (data.getData(), signature, sizeof (signature)) == 0;
+    }
+
+    /** JUCE's PNG reader returns from libpng's error callback, which the system libpng does not
+        survive: a damaged PNG would crash the program. libpng's own reader is decoded once first. */
+    bool isIntactPng (const juce::MemoryBlock& data)
+    {
+        png_image png;
+        std::memset (&png, 0, sizeof (png));
+        png.version = PNG_IMAGE_VERSION;
+
+        if (png_image_begin_read_from_memory (&png, data.getData(), data.getSize()) == 0)
+            return false;
+
+        png.format = PNG_FORMAT_RGBA;
+        const auto bytes = (size_t) PNG_IMAGE_SIZE (png);
+        bool intact = false;
+
+        // Far beyond any background picture; refusing it keeps the check from exhausting memory.
+        if (bytes > 0 && bytes <= ((size_t) 1 << 28))
+        {
+            std::vector<png_byte> pixels (bytes);
+            intact = png_image_finish_read (&png, nullptr, pixels.data(), 0, nullptr) != 0;
+        }
+
+        png_image_free (&png);
+        return intact;
+    }
+
+    /** Decodes a picture file with the given format, or with whichever format understands it. */
+    juce::Image decodePictureFile (const juce::File& file, juce::ImageFileFormat* format)
+    {
+        juce::MemoryBlock data;
+        if (! file.loadFileAsData (data) || data.isEmpty())
+            return {};
+
+        if (hasPngSignature (data) && ! isIntactPng (data))
+            return {};
+
+        juce::MemoryInputStream stream (data, false);
+
+        if (format == nullptr)
+            format = juce::ImageFileFormat::findImageFormatForStream (stream);
+
+        stream.setPosition (0);
+        if (format == nullptr || ! format->canUnderstand (stream))
+            return {};
+
+        stream.setPosition (0);
+        return format->decodeImage (stream);
+    }
+
+    double wrapDay (double timeSeconds) noexcept
+    {
+        const double t = std::fmod (timeSeconds, secondsPerDay);
+        return t < 0.0 ? t + secondsPerDay : t;
+    }
+}
+
+//==============================================================================
+SkinBackground& SkinBackground::getInstance()
+{
+    static SkinBackground instance;
+    return instance;
+}
+
+void SkinBackground::setSource (int newMode, const juce::String& path, float newOpacity)
+{
+    mode = newMode;
+    imagePath = path;
+    opacity = sanitiseOpacity (newOpacity);
+}
+
+void SkinBackground::setOpacity (float newOpacity)   { opacity = sanitiseOpacity (newOpacity); }
+void SkinBackground::setAnimate (bool shouldAnimate) { animate = shouldAnimate; }
+
+void SkinBackground::refresh()
+{
+    if (loaded && mode == loadedMode)
+    {
+        // Files are compared the way the platform compares them: on Linux a name that differs only
+        // in letter case is another file.
+        if (mode == imageFile && toFile (imagePath) == toFile (loadedPath))
+            return;
+
+        if (mode == themeDefault && currentThemeId == loadedTheme)
+            return;
+
+        if (mode != imageFile && mode != themeDefault)
+            return;
+    }
+
+    load();
+}
+
+void SkinBackground::load()
+{
+    clear();
+
+    if (mode == themeDefault)
+    {
+        const auto resource = findEmbeddedResource (Themes::getBackgroundResourceName (currentThemeId));
+        if (resource.isPresent())
+            drawable = juce::Drawable::createFromImageData (resource.data, (size_t) resource.size);
+    }
+    else if (mode == imageFile)
+    {
+        const auto file = toFile (imagePath);
+
+        if (isPictureFile (file))
+        {
+            if (file.hasFileExtension ("svg"))
+                drawable = loadSvgFile (file);
+            else
+                image = decodePictureFile (file, nullptr);
+        }
+    }
+
+    loaded = true;
+    loadedMode = mode;
+    loadedPath = imagePath;
+    loadedTheme = currentThemeId;
+}
+
+bool SkinBackground::hasPicture()
+{
+    refresh();
+    return (image.isValid() || drawable != nullptr) && opacity > 0.0f;
+}
+
+bool SkinBackground::isAnimating()
+{
+    return animate && hasPicture();
+}
+
+bool SkinBackground::isThemePictureActive() const noexcept
+{
+    return loadedMode == themeDefault && drawable != nullptr && SkinAnimations::isAnimatedTheme (loadedTheme);
+}
+
+void SkinBackground::clear()
+{
+    image = {};
+    drawable.reset();
+    clearRenderCache();
+    ++generation;
+}
+
+void SkinBackground::reset()
+{
+    clear();
+    loaded = false;
+    renderCount = 0;
+}
+
+void SkinBackground::clearRenderCache()
+{
+    for (auto& entry : renderCache)
+        entry = {};
+}
+
+std::array<juce::Rectangle<int>, 3> SkinBackground::getCachedRenderSizes() const
+{
+    std::array<juce::Rectangle<int>, 3> sizes;
+    for (size_t i = 0; i < renderCache.size(); ++i)
+        sizes[i] = renderCache[i].image.getBounds();
+    return sizes;
+}
+
+juce::Colour SkinBackground::skinFillColour (juce::Colour colour)
+{
+    if (! hasPicture())
+        return colour;
+
+    return colour.withAlpha ((juce::uint8) juce::jmin (255, juce::roundToInt (colour.getAlpha() * 0.55f)));
+}
+
+//==============================================================================
+juce::Rectangle<float> SkinBackground::getPictureArea (juce::Rectangle<float> content, bool animating, double timeSeconds)
+{
+    if (! animating)
+        return content;
+
+    const double a = wrapDay (timeSeconds) * juce::MathConstants<double>::twoPi;
+    const double w = content.getWidth(), h = content.getHeight();
+    const double x = content.getX() - 0.03 * w + std::sin (a / 47.0) * 0.03 * w;
+    const double y = content.getY() - 0.03 * h + std::sin (a / 61.0 + 1.0) * 0.03 * h;
+
+    return { (float) x, (float) y, (float) (1.06 * w), (float) (1.06 * h) };
+}
+
+juce::Rectangle<int> SkinBackground::getRenderSize (juce::Rectangle<float> pictureArea, float physicalScale)
+{
+    const auto side = [physicalScale] (float length)
+    {
+        const double pixels = (double) length * (double) physicalScale;
+        return std::isfinite (pixels) ? juce::jlimit (1, 8192, (int) std::lround (juce::jmin (pixels, 1.0e6))) : 1;
+    };
+
+    return { side (pictureArea.getWidth()), side (pictureArea.getHeight()) };
+}
+
+int SkinBackground::getVeilAlpha (double timeSeconds)
+{
+    const double wave = 0.5 + 0.5 * std::sin (juce::MathConstants<double>::twoPi * wrapDay (timeSeconds) / 14.0);
+    return juce::jlimit (0, 255, juce::roundToInt (255.0 * 0.1 * wave));
+}
+
+juce::Component& SkinBackground::findContentRoot (juce::Component& component)
+{
+    for (auto* parent = component.getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+        if (parent->getComponentID() == contentRootId)
+            return *parent;
+
+    for (auto* child : component.getChildren())
+        if (child->getComponentID() == contentRootId)
+            return *child;
+
+    return component;
+}
+
+//==============================================================================
+void SkinBackground::paint (juce::Graphics& g, juce::Component& component)
+{
+    paintAt (g, component, juce::Time::getMillisecondCounterHiRes() / 1000.0);
+}
+
+void SkinBackground::paintAt (juce::Graphics& g, juce::Component& component, double timeSeconds)
+{
+    const auto background = currentPalette.background;
+    g.fillAll (background);
+
+    if (! hasPicture())
+        return;
+
+    auto& root = findContentRoot (component);
+    const auto content = (&root == &component ? component.getLocalBounds()
+                                              : component.getLocalArea (&root, root.getLocalBounds())).toFloat();
+    if (content.getWidth() <= 0.0f || content.getHeight() <= 0.0f)
+        return;
+
+    const juce::Graphics::ScopedSaveState outerState (g);
+
+    const auto area = getPictureArea (content, animate, timeSeconds);
+    const auto& render = getRender (getRenderSize (area, g.getInternalContext().getPhysicalPixelScaleFactor()));
+
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.setOpacity (1.0f);
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.drawImage (render, area, juce::RectanglePlacement::stretchToFit);
+    }
+
+    if (! animate)
+        return;
+
+    if (isThemePictureActive())
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.addTransform (fillPlacement.getTransformToFit (designCanvas, area));
+        SkinAnimations::paint (g, loadedTheme, timeSeconds, opacity);
+    }
+
+    g.setColour (background.withAlpha ((juce::uint8) getVeilAlpha (timeSeconds)));
+    g.fillRect (content);
+}
+
+const juce::Image& SkinBackground::getRender (juce::Rectangle<int> size)
+{
+    const auto colour = currentPalette.background;
+
+    if (generation != cachedGeneration || colour != cachedColour || opacity != cachedOpacity || animate != cachedAnimate)
+    {
+        clearRenderCache();
+        cachedGeneration = generation;
+        cachedColour = colour;
+        cachedOpacity = opacity;
+        cachedAnimate = animate;
+    }
+
+    const int stamp = ++lruClock;
+
+    // Small size jitter (resizing, rounding) reuses a render rather than making a new one.
+    for (auto& entry : renderCache)
+    {
+        if (entry.image.isValid()
+            && std::abs (entry.image.getWidth() - size.getWidth()) <= 2
+            && std::abs (entry.image.getHeight() - size.getHeight()) <= 2)
+        {
+            entry.stamp = stamp;
+            return entry.image;
+        }
+    }
+
+    CacheEntry* victim = nullptr;
+    for (auto& entry : renderCache)
+        if (! entry.image.isValid())
+            victim = &entry;
+
+    if (victim == nullptr)
+    {
+        victim = &renderCache[0];
+        for (auto& entry : renderCache)
+            if (entry.stamp < victim->stamp)
+                victim = &entry;
+    }
+
+    juce::Image render (juce::Image::RGB, size.getWidth(), size.getHeight(), false, juce::SoftwareImageType());
+    ++renderCount;
+
+    {
+        juce::Graphics rg (render);
+        rg.fillAll (colour);
+        rg.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+
+        const auto bounds = render.getBounds().toFloat();
+
+        if (image.isValid())
+        {
+            rg.setOpacity (opacity);
+            rg.drawImage (image, bounds, fillPlacement);
+        }
+        else if (drawable != nullptr)
+        {
+            drawable->drawWithin (rg, bounds, fillPlacement, opacity);
+        }
+
+        // With the animation off, the still picture shows the live layer's first frame.
+        if (! animate && isThemePictureActive())
+        {
+            const juce::Graphics::ScopedSaveState state (rg);
+            rg.addTransform (fillPlacement.getTransformToFit (designCanvas, bounds));
+            SkinAnimations::paint (rg, loadedTheme, 0.0, opacity);
+        }
+    }
+
+    victim->image = render;
+    victim->stamp = stamp;
+    return victim->image;
+}
+
+//==============================================================================
+juce::Colour skinFillColour (juce::Colour colour)
+{
+    return SkinBackground::getInstance().skinFillColour (colour);
+}
+
+void paintSkinBackground (juce::Graphics& g, juce::Component& component)
+{
+    SkinBackground::getInstance().paint (g, component);
+}
+
+bool isLoadableBackgroundImage (const juce::String& path)
+{
+    const auto file = toFile (path);
+    if (! isPictureFile (file))
+        return false;
+
+    if (file.hasFileExtension ("svg"))
+        return loadSvgFile (file) != nullptr;
+
+    // Only a format that takes the file's extension counts, and it must understand the content too.
+    auto* format = juce::ImageFileFormat::findImageFormatForFileExtension (file);
+    return format != nullptr && decodePictureFile (file, format).isValid();
+}
+
+juce::String getBackgroundImageWildcard()
+{
+    return "*.png;*.jpg;*.jpeg;*.gif;*.svg";
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The picture behind every panel: the current theme's own SVG, a picture file the user chose, or
+    nothing, drawn at the chosen opacity over the theme's background colour and laid over the whole
+    content area, so that each panel paints its own slice and the picture looks continuous behind
+    all of them. While animation is on the picture drifts slowly, the theme's live layer plays over
+    it and a faint veil breathes over everything.
+
+    One process-wide instance; message thread only (paint code), no locks. */
+class SkinBackground
+{
+public:
+    enum Mode : int
+    {
+        themeDefault = 0,
+        none = 1,
+        imageFile = 2
+    };
+
+    static SkinBackground& getInstance();
+
+    /** Stores the source; opacity is clamped to 0..1 and a non-finite one reads as the default 0.35.
+        The next query reloads when the source differs from what is loaded. */
+    void setSource (int mode, const juce::String& path, float opacity);
+    void setOpacity (float opacity);
+    void setAnimate (bool shouldAnimate);
+
+    int getMode() const noexcept                { return mode; }
+    const juce::String& getPath() const noexcept { return imagePath; }
+    float getOpacity() const noexcept           { return opacity; }
+    bool isAnimateEnabled() const noexcept      { return animate; }
+
+    /** Makes the loaded picture match the settings and the current theme. */
+    void refresh();
+
+    /** A picture is loaded and the opacity is above 0. */
+    bool hasPicture();
+    /** Animation is on and a picture shows. */
+    bool isAnimating();
+    /** The theme's own picture (themes 3 to 9, which have a live layer) is loaded. */
+    bool isThemePictureActive() const noexcept;
+
+    /** Drops the picture and the renders. */
+    void clear();
+    /** clear(), and forgets what was loaded; the editor calls it when it goes. */
+    void reset();
+
+    /** While a picture shows, the colour with its alpha scaled by 0.55, so that fills let the
+        picture through; otherwise the colour unchanged. */
+    juce::Colour skinFillColour (juce::Colour colour);
+
+    /** Fills the clip with the theme's background and draws the part of the picture that falls
+        under the component, aligned to the content root. */
+    void paint (juce::Graphics& g, juce::Component& component);
+    /** paint at a given time in seconds (the animation's clock); for tests. */
+    void paintAt (juce::Graphics& g, juce::Component& component, double timeSeconds);
+
+    /** How many renders of the picture were made since the last reset. */
+    int getRenderCount() const noexcept         { return renderCount; }
+    /** The sizes of the cached renders (empty entries give an empty rectangle); for tests. */
+    std::array<juce::Rectangle<int>, 3> getCachedRenderSizes() const;
+
+    //==============================================================================
+    /** The component ID of the component whose bounds the picture spans. */
+    static constexpr const char* contentRootId = "orvantis.contentRoot";
+
+    /** Where the picture goes for a content area: the area itself when still; 6 % larger and
+        drifting within that margin (periods 47 s and 61 s) while animating. */
+    static juce::Rectangle<float> getPictureArea (juce::Rectangle<float> contentArea, bool animating, double timeSeconds);
+
+    /** The render size in physical pixels of a picture area, each side clamped to 1..8192. */
+    static juce::Rectangle<int> getRenderSize (juce::Rectangle<float> pictureArea, float physicalScale);
+
+    /** The breathing veil's alpha at a time: 0..26 over 14 seconds. */
+    static int getVeilAlpha (double timeSeconds);
+
+    /** The content root for a component: the nearest ancestor with the content-root ID, else its
+        first direct child with that ID, else the component itself. */
+    static juce::Component& findContentRoot (juce::Component& component);
+
+private:
+    SkinBackground() = default;
+
+    void load();
+    const juce::Image& getRender (juce::Rectangle<int> size);
+    void clearRenderCache();
+
+    struct CacheEntry
+    {
+        juce::Image image;
+        int stamp = 0;
+    };
+
+    int mode = themeDefault;
+    juce::String imagePath;
+    float opacity = 0.35f;
+    bool animate = true;
+
+    juce::Image image;
+    std::unique_ptr<juce::Drawable> drawable;
+
+    bool loaded = false;
+    int loadedMode = none;
+    juce::String loadedPath;
+    int loadedTheme = 2;
+    int generation = 0;
+
+    std::array<CacheEntry, 3> renderCache;
+    int lruClock = 0;
+    int cachedGeneration = -1;
+    juce::Colour cachedColour;
+    float cachedOpacity = -1.0f;
+    bool cachedAnimate = false;
+    int renderCount = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (SkinBackground)
+};
+
+/** SkinBackground::getInstance().skinFillColour. Message thread. */
+juce::Colour skinFillColour (juce::Colour colour);
+
+/** SkinBackground::getInstance().paint: every panel paints its background with it. Message thread. */
+void paintSkinBackground (juce::Graphics& g, juce::Component& component);
+
+/** Whether a file can serve as a background picture: an existing file that is an SVG document JUCE
+    can draw, or a PNG, JPEG or GIF it can decode. */
+bool isLoadableBackgroundImage (const juce::String& path);
+
+/** The file chooser's pattern for background pictures. */
+juce::String getBackgroundImageWildcard();

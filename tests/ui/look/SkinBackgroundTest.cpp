@@ -1,0 +1,356 @@
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "ui/look/SkinBackground.h"
+#include "ui/look/ThemePalette.h"
+
+namespace
+{
+    SkinBackground& skin() { return SkinBackground::getInstance(); }
+
+    class SkinBackgroundTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override    { restoreDefaults(); folder.createDirectory(); }
+        void TearDown() override { restoreDefaults(); folder.deleteRecursively(); }
+
+        static void restoreDefaults()
+        {
+            setCurrentTheme (2);
+            skin().setSource (SkinBackground::themeDefault, {}, 0.35f);
+            skin().setAnimate (false);
+            skin().reset();
+        }
+
+        /** A PNG whose left half and right half have the given colours. */
+        juce::File writePng (const juce::String& name, juce::Colour left, juce::Colour right, int w = 64, int h = 36) const
+        {
+            juce::Image picture (juce::Image::RGB, w, h, true);
+            {
+                juce::Graphics g (picture);
+                g.setColour (left);
+                g.fillRect (0, 0, w / 2, h);
+                g.setColour (right);
+                g.fillRect (w / 2, 0, w - w / 2, h);
+            }
+            const auto file = folder.getChildFile (name);
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, out));
+            return file;
+        }
+
+        juce::File writeText (const juce::String& name, const juce::String& text) const
+        {
+            const auto file = folder.getChildFile (name);
+            EXPECT_TRUE (file.replaceWithText (text));
+            return file;
+        }
+
+        /** Paints the component's background into an image of its size times the scale. */
+        static juce::Image paintAt (juce::Component& c, float scale = 1.0f, double t = 0.0)
+        {
+            juce::Image out (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) c.getWidth() * scale)),
+                             juce::jmax (1, juce::roundToInt ((float) c.getHeight() * scale)), true, juce::SoftwareImageType());
+            juce::Graphics g (out);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            skin().paintAt (g, c, t);
+            return out;
+        }
+
+        const juce::File folder { juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("skin-pictures") };
+    };
+}
+
+TEST_F (SkinBackgroundTest, FillAlphaFollowsWhetherAPictureShows)
+{
+    const auto fill = juce::Colour (0xff0d0f0du);
+
+    for (int theme : { 0, 1, 2, 10 })
+    {
+        setCurrentTheme (theme);
+        EXPECT_FALSE (skin().hasPicture()) << theme;
+        EXPECT_EQ (skinFillColour (fill), fill) << theme;
+    }
+
+    setCurrentTheme (6);
+    EXPECT_TRUE (skin().hasPicture());
+    EXPECT_TRUE (skin().isThemePictureActive());
+    EXPECT_EQ (skinFillColour (currentPalette.controlFill).getAlpha(), 140);
+    EXPECT_EQ (skinFillColour (currentPalette.controlFill).withAlpha ((juce::uint8) 255), currentPalette.controlFill);
+    EXPECT_EQ (skinFillColour (fill.withAlpha ((juce::uint8) 100)).getAlpha(), 55);
+
+    // Opacity 0 shows nothing, though the picture stays loaded.
+    skin().setOpacity (0.0f);
+    EXPECT_FALSE (skin().hasPicture());
+    EXPECT_TRUE (skin().isThemePictureActive());
+    EXPECT_EQ (skinFillColour (fill), fill);
+
+    skin().setSource (SkinBackground::none, {}, 0.8f);
+    EXPECT_FALSE (skin().hasPicture());
+    EXPECT_FALSE (skin().isAnimating());
+}
+
+TEST_F (SkinBackgroundTest, OpacityIsClampedAndNonFiniteReadsAsTheDefault)
+{
+    struct Case { float in, expected; };
+    const Case cases[] = {
+        { 0.5f, 0.5f }, { 1.7f, 1.0f }, { -0.3f, 0.0f },
+        { std::numeric_limits<float>::quiet_NaN(), 0.35f },
+        { std::numeric_limits<float>::infinity(), 0.35f },
+        { -std::numeric_limits<float>::infinity(), 0.35f },
+    };
+
+    for (const auto& c : cases)
+    {
+        skin().setOpacity (c.in);
+        EXPECT_FLOAT_EQ (skin().getOpacity(), c.expected) << c.in;
+        skin().setSource (SkinBackground::themeDefault, {}, c.in);
+        EXPECT_FLOAT_EQ (skin().getOpacity(), c.expected) << c.in;
+    }
+}
+
+TEST_F (SkinBackgroundTest, RendersAtPhysicalSizeAndReusesWithinTwoPixels)
+{
+    setCurrentTheme (3);
+    juce::Component root;
+    root.setComponentID (SkinBackground::contentRootId);
+    root.setSize (800, 600);
+
+    paintAt (root, 1.5f);
+    EXPECT_EQ (skin().getRenderCount(), 1);
+    EXPECT_EQ (skin().getCachedRenderSizes()[2], juce::Rectangle<int> (1200, 900));
+
+    root.setSize (801, 600);     // 1201.5 rounds to 1202: within the tolerance
+    paintAt (root, 1.5f);
+    EXPECT_EQ (skin().getRenderCount(), 1);
+
+    root.setSize (804, 600);     // 1206
+    paintAt (root, 1.5f);
+    EXPECT_EQ (skin().getRenderCount(), 2);
+
+    EXPECT_EQ (SkinBackground::getRenderSize ({ 0, 0, 20000, 0.1f }, 1.0f), juce::Rectangle<int> (8192, 1));
+}
+
+TEST_F (SkinBackgroundTest, FourthSizeReplacesTheLeastRecentlyUsedRender)
+{
+    setCurrentTheme (5);
+    juce::Component root;
+    root.setComponentID (SkinBackground::contentRootId);
+
+    const auto paintSize = [&] (int w) { root.setSize (w, 100); paintAt (root); };
+
+    paintSize (100);
+    paintSize (200);
+    paintSize (300);
+    paintSize (100);   // renews the first
+    EXPECT_EQ (skin().getRenderCount(), 3);
+
+    paintSize (400);   // evicts 200, the oldest
+    EXPECT_EQ (skin().getRenderCount(), 4);
+
+    juce::Array<int> widths;
+    for (auto r : skin().getCachedRenderSizes())
+        widths.add (r.getWidth());
+    EXPECT_TRUE (widths.contains (100));
+    EXPECT_TRUE (widths.contains (300));
+    EXPECT_TRUE (widths.contains (400));
+    EXPECT_FALSE (widths.contains (200));
+
+    paintSize (300);
+    EXPECT_EQ (skin().getRenderCount(), 4);
+}
+
+TEST_F (SkinBackgroundTest, ThemeColourOpacityAndAnimateChangesRenderAnew)
+{
+    juce::Component root;
+    root.setSize (160, 90);
+
+    setCurrentTheme (3);
+    paintAt (root);
+    EXPECT_EQ (skin().getRenderCount(), 1);
+
+    setCurrentTheme (4);   // another theme picture is loaded
+    paintAt (root);
+    EXPECT_EQ (skin().getRenderCount(), 2);
+
+    skin().setOpacity (0.5f);
+    paintAt (root);
+    EXPECT_EQ (skin().getRenderCount(), 3);
+
+    skin().setAnimate (true);
+    paintAt (root);
+    EXPECT_EQ (skin().getRenderCount(), 4);
+
+    // A picture file survives a theme switch, but its renders do not: the colour under it changed.
+    const auto file = writePng ("still.png", juce::Colours::red, juce::Colours::blue);
+    skin().setAnimate (false);
+    skin().setSource (SkinBackground::imageFile, file.getFullPathName(), 0.5f);
+    setCurrentTheme (0);
+    paintAt (root);
+    const int before = skin().getRenderCount();
+    setCurrentTheme (1);
+    EXPECT_TRUE (skin().hasPicture());
+    EXPECT_FALSE (skin().isThemePictureActive());
+    paintAt (root);
+    EXPECT_EQ (skin().getRenderCount(), before + 1);
+}
+
+TEST_F (SkinBackgroundTest, PictureFilesAreComparedTheWayThePlatformComparesThem)
+{
+    const auto redFile = writePng ("Pic.png", juce::Colours::red, juce::Colours::red);
+    const auto blueFile = writePng ("pic.png", juce::Colours::blue, juce::Colours::blue);
+    juce::Component root;
+    root.setSize (64, 36);
+
+    skin().setSource (SkinBackground::imageFile, redFile.getFullPathName(), 1.0f);
+    EXPECT_GT (paintAt (root).getPixelAt (32, 18).getRed(), 200);
+
+    // On a case-sensitive file system the other spelling is another picture.
+    skin().setSource (SkinBackground::imageFile, blueFile.getFullPathName(), 1.0f);
+    const auto pixel = paintAt (root).getPixelAt (32, 18);
+    EXPECT_GT (pixel.getBlue(), 200);
+    EXPECT_LT (pixel.getRed(), 50);
+}
+
+TEST_F (SkinBackgroundTest, PanelsPaintTheirSliceOfOnePictureAlignedToTheContentRoot)
+{
+    const auto file = writePng ("halves.png", juce::Colours::red, juce::Colours::blue, 400, 200);
+    skin().setSource (SkinBackground::imageFile, file.getFullPathName(), 1.0f);
+
+    juce::Component editor, root, left, right;
+    root.setComponentID (SkinBackground::contentRootId);
+    editor.setSize (400, 240);
+    editor.addAndMakeVisible (root);
+    root.setBounds (0, 40, 400, 200);
+    root.addAndMakeVisible (left);
+    root.addAndMakeVisible (right);
+    left.setBounds (0, 0, 150, 200);
+    right.setBounds (250, 0, 150, 200);
+
+    EXPECT_EQ (&SkinBackground::findContentRoot (left), &root);
+    EXPECT_EQ (&SkinBackground::findContentRoot (editor), &root);
+    EXPECT_EQ (&SkinBackground::findContentRoot (root), &root);
+
+    const auto leftImage = paintAt (left), rightImage = paintAt (right), editorImage = paintAt (editor);
+    EXPECT_GT (leftImage.getPixelAt (140, 100).getRed(), 200);
+    EXPECT_GT (rightImage.getPixelAt (10, 100).getBlue(), 200);
+
+    // The editor's own slice: the picture begins under the root, plain background above it.
+    EXPECT_EQ (editorImage.getPixelAt (200, 20), currentPalette.background);
+    EXPECT_GT (editorImage.getPixelAt (100, 140).getRed(), 200);
+    EXPECT_GT (editorImage.getPixelAt (300, 140).getBlue(), 200);
+
+    // One render serves all panels.
+    EXPECT_EQ (skin().getRenderCount(), 1);
+}
+
+TEST_F (SkinBackgroundTest, WithoutAPictureOnlyTheBackgroundColourIsPainted)
+{
+    setCurrentTheme (0);
+    juce::Component panel;
+    panel.setSize (50, 30);
+    const auto image = paintAt (panel);
+    EXPECT_EQ (image.getPixelAt (0, 0), getThemePalette (0).background);
+    EXPECT_EQ (image.getPixelAt (49, 29), getThemePalette (0).background);
+    EXPECT_EQ (skin().getRenderCount(), 0);
+
+    skin().setSource (SkinBackground::imageFile, folder.getChildFile ("missing.png").getFullPathName(), 1.0f);
+    EXPECT_FALSE (skin().hasPicture());
+    skin().setSource (SkinBackground::imageFile, "relative/picture.png", 1.0f);
+    EXPECT_FALSE (skin().hasPicture());
+    skin().setSource (SkinBackground::imageFile, folder.getFullPathName(), 1.0f);
+    EXPECT_FALSE (skin().hasPicture());
+}
+
+TEST_F (SkinBackgroundTest, AnimatedPictureDriftsWithinItsMarginAndTheVeilBreathes)
+{
+    const juce::Rectangle<float> content (10.0f, 20.0f, 1000.0f, 500.0f);
+    EXPECT_EQ (SkinBackground::getPictureArea (content, false, 123.0), content);
+
+    for (double t = 0.0; t < 120.0; t += 0.7)
+    {
+        const auto area = SkinBackground::getPictureArea (content, true, t);
+        EXPECT_NEAR (area.getWidth(), 1060.0f, 0.01f);
+        EXPECT_NEAR (area.getHeight(), 530.0f, 0.01f);
+        // Always covers the content area.
+        EXPECT_LE (area.getX(), content.getX() + 0.01f) << t;
+        EXPECT_GE (area.getRight(), content.getRight() - 0.01f) << t;
+        EXPECT_LE (area.getY(), content.getY() + 0.01f) << t;
+        EXPECT_GE (area.getBottom(), content.getBottom() - 0.01f) << t;
+    }
+    EXPECT_NEAR (SkinBackground::getPictureArea (content, true, 0.0).getX(), 10.0f - 30.0f, 0.01f);
+    EXPECT_EQ (SkinBackground::getPictureArea (content, true, 86400.0 + 5.0), SkinBackground::getPictureArea (content, true, 5.0));
+
+    EXPECT_EQ (SkinBackground::getVeilAlpha (3.5), 26);
+    EXPECT_EQ (SkinBackground::getVeilAlpha (10.5), 0);
+    EXPECT_EQ (SkinBackground::getVeilAlpha (0.0), 13);
+    for (double t = 0.0; t < 30.0; t += 0.25)
+    {
+        EXPECT_GE (SkinBackground::getVeilAlpha (t), 0);
+        EXPECT_LE (SkinBackground::getVeilAlpha (t), 26);
+    }
+}
+
+TEST_F (SkinBackgroundTest, VeilDarkensTheAnimatedPictureTowardsTheBackground)
+{
+    const auto file = writePng ("white.png", juce::Colours::white, juce::Colours::white);
+    skin().setSource (SkinBackground::imageFile, file.getFullPathName(), 1.0f);
+    juce::Component panel;
+    panel.setSize (64, 36);
+
+    skin().setAnimate (true);
+    const auto atPeak = paintAt (panel, 1.0f, 3.5).getPixelAt (32, 18);
+    const auto atRest = paintAt (panel, 1.0f, 10.5).getPixelAt (32, 18);
+    EXPECT_EQ (atRest, juce::Colours::white);
+    EXPECT_LT (atPeak.getRed(), 250);
+    EXPECT_GT (atPeak.getRed(), 200);
+}
+
+TEST_F (SkinBackgroundTest, OnlyReadablePicturesAreAccepted)
+{
+    const auto png = writePng ("ok.png", juce::Colours::green, juce::Colours::green);
+    const auto svg = writeText ("ok.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\"/></svg>");
+    const auto upperSvg = writeText ("OK2.SVG", svg.loadFileAsString());
+    const auto htmlSvg = writeText ("page.svg", "<html><body/></html>");
+    const auto brokenPng = writeText ("broken.png", "not a picture");
+    const auto text = writeText ("notes.txt", "hello");
+
+    // A real PNG cut short, and one with a damaged pixel stream: neither may bring the program down.
+    juce::MemoryBlock pngBytes;
+    ASSERT_TRUE (writePng ("whole.png", juce::Colours::red, juce::Colours::blue, 40, 40).loadFileAsData (pngBytes));
+    const auto truncated = folder.getChildFile ("truncated.png");
+    ASSERT_TRUE (truncated.replaceWithData (pngBytes.getData(), 60));
+    for (size_t i = 50; i + 16 < pngBytes.getSize(); ++i)
+        static_cast<unsigned char*> (pngBytes.getData())[i] ^= 0x5a;
+    const auto damaged = folder.getChildFile ("damaged.png");
+    ASSERT_TRUE (damaged.replaceWithData (pngBytes.getData(), pngBytes.getSize()));
+    const auto pngNamedJpg = folder.getChildFile ("really-a-png.jpg");
+    ASSERT_TRUE (folder.getChildFile ("whole.png").copyFileTo (pngNamedJpg));
+
+    struct Case { juce::String path; bool loadable; };
+    const Case cases[] = {
+        { png.getFullPathName(), true }, { svg.getFullPathName(), true }, { upperSvg.getFullPathName(), true },
+        { htmlSvg.getFullPathName(), false }, { brokenPng.getFullPathName(), false }, { text.getFullPathName(), false },
+        { folder.getFullPathName(), false }, { folder.getChildFile ("none.png").getFullPathName(), false }, { {}, false },
+        { truncated.getFullPathName(), false }, { damaged.getFullPathName(), false }, { pngNamedJpg.getFullPathName(), false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (isLoadableBackgroundImage (c.path), c.loadable) << c.path;
+
+    EXPECT_EQ (getBackgroundImageWildcard(), "*.png;*.jpg;*.jpeg;*.gif;*.svg");
+
+    for (const auto& unreadable : { htmlSvg, truncated, damaged, brokenPng })
+    {
+        skin().setSource (SkinBackground::imageFile, unreadable.getFullPathName(), 1.0f);
+        EXPECT_FALSE (skin().hasPicture()) << unreadable.getFileName();
+    }
+
+    // The picture itself is loaded by its content, whatever its name says.
+    skin().setSource (SkinBackground::imageFile, pngNamedJpg.getFullPathName(), 1.0f);
+    EXPECT_TRUE (skin().hasPicture());
+    skin().setSource (SkinBackground::imageFile, upperSvg.getFullPathName(), 1.0f);
+    EXPECT_TRUE (skin().hasPicture());
+}
