@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "support/UiTestHelpers.h"
 #include "ui/look/PixelAlignedCachedImage.h"
 
 namespace
@@ -74,12 +75,8 @@ int countDifferentPixels (const juce::Image& a, const juce::Image& b, int tolera
     int differing = 0;
     for (int y = 0; y < a.getHeight(); ++y)
         for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            if (std::abs (p.getRed() - q.getRed()) > tolerance || std::abs (p.getGreen() - q.getGreen()) > tolerance
-                || std::abs (p.getBlue() - q.getBlue()) > tolerance || std::abs (p.getAlpha() - q.getAlpha()) > tolerance)
+            if (! orvantis::test::coloursNear (a.getPixelAt (x, y), b.getPixelAt (x, y), tolerance))
                 ++differing;
-        }
     return differing;
 }
 
