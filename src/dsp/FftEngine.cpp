@@ -6,12 +6,6 @@
 #include "dsp/NoSmoothingStrategy.h"
 #include "dsp/OctaveSmoothingStrategy.h"
 
-#if JUCE_DSP_USE_STATIC_FFTW || JUCE_DSP_USE_SHARED_FFTW
- #define ORVANTIS_FFT_HAS_REAL_TRANSFORM 1
-#else
- #define ORVANTIS_FFT_HAS_REAL_TRANSFORM 0
-#endif
-
 namespace
 {
     // N/2 times the window's coherent gain (0.35875) is N / 5.5749: a full-scale sine at a bin
@@ -38,7 +32,7 @@ void FftEngine::prepare (int newOrder, float newFloorDb)
     if (std::isfinite (newFloorDb))
         floorDb = newFloorDb;
 
-    fft = std::make_unique<juce::dsp::FFT> (order);
+    fft = std::make_unique<RealFft> (order);
 
     // Periodic form (denominator N): successive overlapping frames then tile without a seam.
     window.resize ((size_t) size);
@@ -52,7 +46,6 @@ void FftEngine::prepare (int newOrder, float newFloorDb)
 
     primaryBuffer.assign ((size_t) size * 2, 0.0f);
     secondaryBuffer.assign ((size_t) size * 2, 0.0f);
-    complexScratch.assign (ORVANTIS_FFT_HAS_REAL_TRANSFORM ? 0 : (size_t) size, {});
     bandWindows.resize ((size_t) numBins);
     smoothedScratch.resize ((size_t) numBins);
     prefixSums.resize ((size_t) numBins + 1);
@@ -102,23 +95,6 @@ void FftEngine::updateSlopeWeights()
 }
 
 //==============================================================================
-void FftEngine::transformToMagnitudes (float* buffer) noexcept
-{
-   #if ORVANTIS_FFT_HAS_REAL_TRANSFORM
-    // FFTW's real-input transform works in place and allocates nothing.
-    fft->performFrequencyOnlyForwardTransform (buffer, true);
-   #else
-    for (int i = 0; i < size; ++i)
-        complexScratch[(size_t) i] = { buffer[i], 0.0f };
-
-    auto* spectrum = reinterpret_cast<juce::dsp::Complex<float>*> (buffer);
-    fft->perform (complexScratch.data(), spectrum, false);
-
-    for (int i = 0; i < numBins; ++i)
-        buffer[i] = std::abs (spectrum[i]);
-   #endif
-}
-
 void FftEngine::toDecibels (const float* magnitudes, std::vector<float>& output) const noexcept
 {
     const float k = fullScaleSineFactor / (float) size;
@@ -169,18 +145,16 @@ void FftEngine::process (const std::vector<float>& ring0, const std::vector<floa
             default: primary[i] = (a + b) * 0.5f * w; secondary[i] = (a - b) * 0.5f * w; break;
         }
     }
-    std::fill (primary + size, primary + 2 * size, 0.0f);
 
     // 2. Magnitudes; in TRN and L+R both signals are the mid, so one transform serves both.
-    transformToMagnitudes (primary);
+    fft->performFrequencyOnlyForwardTransform (primary);
     if (secondaryIsPrimary)
     {
         std::copy (primary, primary + numBins, secondary);
     }
     else
     {
-        std::fill (secondary + size, secondary + 2 * size, 0.0f);
-        transformToMagnitudes (secondary);
+        fft->performFrequencyOnlyForwardTransform (secondary);
     }
 
     // 3. Tilt about 1 kHz

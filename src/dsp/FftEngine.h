@@ -1,12 +1,12 @@
 #pragma once
 
-#include <complex>
 #include <memory>
 #include <vector>
 
 #include <juce_dsp/juce_dsp.h>
 
 #include "dsp/ISmoothingStrategy.h"
+#include "dsp/RealFft.h"
 
 /** Turns the newest N samples of a view's two history rings into two dB spectra: the primary
     and secondary signal of the channel mode, through a periodic 4-term Blackman-Harris window,
@@ -61,13 +61,12 @@ public:
     float slopeDbPerOctave = 0.0f;
 
 private:
-    void transformToMagnitudes (float* buffer) noexcept;
     void toDecibels (const float* magnitudes, std::vector<float>& output) const noexcept;
 
     int order = 13;
     int size = 8192;
     int numBins = 4097;
-    std::unique_ptr<juce::dsp::FFT> fft;
+    std::unique_ptr<RealFft> fft;
     std::vector<float> window;
     std::vector<float> primaryBuffer, secondaryBuffer;
     ISmoothingStrategy::BandWindows bandWindows;
@@ -79,10 +78,6 @@ private:
     int smoothingMode = 0;
     float floorDb = -90.0f;
     double sampleRate = 44100.0;
-
-    // JUCE's own FFT turns real input into a full complex transform whose scratch it allocates
-    // from 32768 points; the engine holds that scratch itself so that process never allocates.
-    std::vector<std::complex<float>> complexScratch;
 
     JUCE_DECLARE_NON_COPYABLE (FftEngine)
 };

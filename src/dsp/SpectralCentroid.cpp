@@ -8,7 +8,7 @@ namespace
 }
 
 SpectralCentroid::SpectralCentroid()
-    : fft (std::make_unique<juce::dsp::FFT> (order)),
+    : fft (std::make_unique<RealFft> (order)),
       window ((size_t) size),
       buffer ((size_t) size * 2, 0.0f)
 {
@@ -24,7 +24,6 @@ float SpectralCentroid::computeHue (const float* samples, int count, int centre,
         const long k = (long) centre - size / 2 + j;
         buffer[(size_t) j] = samples != nullptr && k >= 0 && k < count ? samples[k] * window[(size_t) j] : 0.0f;
     }
-    std::fill (buffer.begin() + size, buffer.end(), 0.0f);
 
     fft->performFrequencyOnlyForwardTransform (buffer.data());
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include <juce_dsp/juce_dsp.h>
+#include "dsp/RealFft.h"
 
 /** The colour of the oscilloscope's spectral colouring: the spectral centroid of the 2048
     samples around a position, mapped on a logarithmic frequency scale to a hue from 0 (20 Hz)
@@ -28,7 +28,7 @@ public:
     static constexpr float maxHue = 0.83f;
 
 private:
-    std::unique_ptr<juce::dsp::FFT> fft;
+    std::unique_ptr<RealFft> fft;
     std::vector<float> window;
     std::vector<float> buffer;
 

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+#include <juce_dsp/juce_dsp.h>
+
+/** Magnitude spectrum of a real frame that allocates nothing per transform, on whichever FFT
+    back end the build uses.
+
+    Neither of JUCE's paths does that by itself: its built-in FFT turns real input into a full
+    complex transform whose scratch it takes from the heap from 32768 points, and its FFTW path
+    runs an in-place real transform for which FFTW allocates a buffer on every call. This class
+    holds the work buffers and, with FFTW, an out-of-place plan of its own.
+
+    One instance per thread; construct and destroy on the message thread (FFTW's planner is not
+    thread-safe). */
+class RealFft
+{
+public:
+    /** order 1..16 (clamped): 2 to 65536 points. */
+    explicit RealFft (int order);
+    ~RealFft();
+
+    int getSize() const noexcept { return size; }
+
+    /** data holds 2 x size floats: size real samples in; out, the magnitudes of bins
+        0..size/2, followed by zeros. */
+    void performFrequencyOnlyForwardTransform (float* data) noexcept;
+
+    /** "FFTW" or "JUCE", for benchmark reports. */
+    static const char* getBackEndName() noexcept;
+
+private:
+    struct Impl;
+    int size;
+    std::unique_ptr<Impl> impl;
+
+    JUCE_DECLARE_NON_COPYABLE (RealFft)
+};
