@@ -33,6 +33,28 @@ namespace
     }
 
     bool isFiniteState (double a, double b) noexcept { return std::isfinite (a) && std::isfinite (b); }
+
+    struct GatedMean
+    {
+        double mean = 0.0;
+        int count = 0;
+    };
+
+    /** The mean of the mean squares at or above a gate. */
+    template <typename Iterator>
+    GatedMean gatedMean (Iterator begin, Iterator end, double gate) noexcept
+    {
+        double sum = 0.0;
+        int count = 0;
+        for (auto it = begin; it != end; ++it)
+            if (*it >= gate)
+            {
+                sum += *it;
+                ++count;
+            }
+
+        return { count > 0 ? sum / count : 0.0, count };
+    }
 }
 
 void LoudnessAnalyzer::BlockRing::push (float v) noexcept
@@ -287,58 +309,36 @@ void LoudnessAnalyzer::finishBlock() noexcept
 void LoudnessAnalyzer::updateIntegrated() noexcept
 {
     const auto begin = momentaryHistory.begin(), end = begin + momentaryFilled;
+    const auto absolute = gatedMean (begin, end, absoluteGate);
 
-    double sum = 0.0;
-    int count = 0;
-    for (auto it = begin; it != end; ++it)
-        if (*it >= absoluteGate)
-        {
-            sum += *it;
-            ++count;
-        }
-
-    if (count == 0)
+    if (absolute.count == 0)
     {
         integratedLufs.store (-100.0f, std::memory_order_relaxed);
         return;
     }
 
-    const double absoluteLoudness = 10.0 * std::log10 (sum / count) - 0.691;
+    // The relative gate lies 10 LU below the loudness of what passed the absolute gate.
+    const double absoluteLoudness = 10.0 * std::log10 (absolute.mean) - 0.691;
     const double relativeGate = std::max (std::pow (10.0, (absoluteLoudness - 10.0 + 0.691) / 10.0), absoluteGate);
+    const auto relative = gatedMean (begin, end, relativeGate);
 
-    sum = 0.0;
-    count = 0;
-    for (auto it = begin; it != end; ++it)
-        if (*it >= relativeGate)
-        {
-            sum += *it;
-            ++count;
-        }
-
-    integratedLufs.store (count > 0 ? (float) (10.0 * std::log10 (sum / count) - 0.691) : (float) absoluteLoudness,
+    integratedLufs.store (relative.count > 0 ? (float) (10.0 * std::log10 (relative.mean) - 0.691) : (float) absoluteLoudness,
                           std::memory_order_relaxed);
 }
 
 void LoudnessAnalyzer::updateLoudnessRange() noexcept
 {
     const auto begin = shortTermMsHistory.begin(), end = begin + shortTermFilled;
+    const auto absolute = gatedMean (begin, end, absoluteGate);
 
-    double sum = 0.0;
-    int count = 0;
-    for (auto it = begin; it != end; ++it)
-        if (*it >= absoluteGate)
-        {
-            sum += *it;
-            ++count;
-        }
-
-    if (shortTermFilled < ringLength || count == 0)
+    if (shortTermFilled < ringLength || absolute.count == 0)
     {
         loudnessRange.store (-100.0f, std::memory_order_relaxed);
         return;
     }
 
-    const double shortTermLoudness = 10.0 * std::log10 (sum / count) - 0.691;
+    // The range ignores what lies more than 20 LU below the short-term loudness.
+    const double shortTermLoudness = 10.0 * std::log10 (absolute.mean) - 0.691;
     const double gate = std::max (std::pow (10.0, (shortTermLoudness - 20.0 + 0.691) / 10.0), absoluteGate);
 
     const auto scratchEnd = std::copy_if (begin, end, rangeScratch.begin(), [gate] (float v) { return v >= gate; });

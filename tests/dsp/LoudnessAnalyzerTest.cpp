@@ -34,6 +34,19 @@ namespace
     };
 
     constexpr double silence = -1000.0;
+
+    struct PreparedMeter
+    {
+        LoudnessAnalyzer meter;
+        PreparedMeter() { meter.prepare (48000.0); }
+    };
+
+    /** A meter prepared at 48 kHz and a feeder for it. */
+    class LoudnessAnalyzerTest : public testing::Test, protected PreparedMeter
+    {
+    protected:
+        BlockFeeder feeder { meter, 48000.0 };
+    };
 }
 
 TEST (LoudnessAnalyzer, BlockLengthIsOneTenthOfTheRate)
@@ -52,11 +65,8 @@ TEST (LoudnessAnalyzer, BlockLengthIsOneTenthOfTheRate)
     }
 }
 
-TEST (LoudnessAnalyzer, SilenceReadsTheFloor)
+TEST_F (LoudnessAnalyzerTest, SilenceReadsTheFloor)
 {
-    LoudnessAnalyzer meter;
-    meter.prepare (48000.0);
-    BlockFeeder feeder (meter, 48000.0);
     for (int b = 0; b < 70; ++b)
         feeder.feedBlock (silence);
 
@@ -71,11 +81,8 @@ TEST (LoudnessAnalyzer, SilenceReadsTheFloor)
     EXPECT_FLOAT_EQ (meter.getPlr(), 0.0f);
 }
 
-TEST (LoudnessAnalyzer, ReadingsAppearAfterTheirWindowsFill)
+TEST_F (LoudnessAnalyzerTest, ReadingsAppearAfterTheirWindowsFill)
 {
-    LoudnessAnalyzer meter;
-    meter.prepare (48000.0);
-    BlockFeeder feeder (meter, 48000.0);
 
     feeder.feedBlock (-20.0);
     EXPECT_NEAR (meter.getMomentaryLufs(), -20.0f, 0.2f);   // the mean over the one block there is
@@ -96,11 +103,8 @@ TEST (LoudnessAnalyzer, ReadingsAppearAfterTheirWindowsFill)
 }
 
 // Peak, RMS and their relations for a sine, against the closed forms: peak A, RMS A / sqrt 2.
-TEST (LoudnessAnalyzer, PeakAndRmsFiguresOfASine)
+TEST_F (LoudnessAnalyzerTest, PeakAndRmsFiguresOfASine)
 {
-    LoudnessAnalyzer meter;
-    meter.prepare (48000.0);
-    BlockFeeder feeder (meter, 48000.0);
     for (int b = 0; b < 40; ++b)
         feeder.feedBlock (-12.0);
 
@@ -145,11 +149,8 @@ TEST (LoudnessAnalyzer, MonoReadsAsTheSameSignalOnBothChannels)
     }
 }
 
-TEST (LoudnessAnalyzer, ResetRestartsTheLongTermFiguresOnly)
+TEST_F (LoudnessAnalyzerTest, ResetRestartsTheLongTermFiguresOnly)
 {
-    LoudnessAnalyzer meter;
-    meter.prepare (48000.0);
-    BlockFeeder feeder (meter, 48000.0);
     for (int b = 0; b < 70; ++b)
         feeder.feedBlock (-10.0);
     ASSERT_GT (meter.getLoudnessRange(), -100.0f);
@@ -208,11 +209,8 @@ TEST (LoudnessAnalyzer, ShortTermHistoryCopiesTheNewestOldestFirst)
     EXPECT_EQ (meter.getShortTermHistory (all.data(), 0), 0);
 }
 
-TEST (LoudnessAnalyzer, RecoversFromANonFiniteSample)
+TEST_F (LoudnessAnalyzerTest, RecoversFromANonFiniteSample)
 {
-    LoudnessAnalyzer meter;
-    meter.prepare (48000.0);
-    BlockFeeder feeder (meter, 48000.0);
     feeder.feedBlock (-20.0);
 
     feeder.block[100] = std::numeric_limits<float>::quiet_NaN();
