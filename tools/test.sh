@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Orvantis and runs every test: the unit and component tests
 # (under Xvfb), a smoke test of the standalone application, a short run of every benchmark, and
-# the same tests again in an AddressSanitizer + UndefinedBehaviorSanitizer build tree.
+# the same tests again in an AddressSanitizer + UndefinedBehaviorSanitizer build tree, and the
+# threaded stress tests in a ThreadSanitizer build tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,5 +30,15 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANTIS_SANITIZE=address,undefined > /dev/null
 cmake --build build-asan -j "$jobs"
 run_tests build-asan
+
+# ThreadSanitizer covers the lock-free hand-overs (sink list, sample FIFO, channel-mode strategy,
+# reference player) with their threaded stress tests only. Convention: a test that drives one of
+# these from a real second thread goes in a test suite whose name contains "Concurrency" (for
+# example SampleFifoConcurrency); this stage runs exactly those, so keep each one to a few seconds.
+echo "== ThreadSanitizer build (threaded stress tests)"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTIS_SANITIZE=thread > /dev/null
+cmake --build build-tsan -j "$jobs" --target OrvantisTests
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+    xvfb-run -a build-tsan/tests/OrvantisTests --gtest_filter='*Concurrency*'
 
 echo "All tests passed."
