@@ -212,3 +212,24 @@ TEST (PluginState, NonFiniteParameterValuesFallBackToTheirDefaults)
     EXPECT_FALSE (juce::String::fromUTF8 (static_cast<const char*> (again.getData()) + 8, (int) again.getSize() - 9)
                       .containsIgnoreCase ("nan"));
 }
+
+TEST (PluginState, RestoredParametersReachTheAudio)
+{
+    OrvantisAudioProcessor p;
+    p.setRateAndBufferSizeDetails (48000.0, 480);
+    p.prepareToPlay (48000.0, 480);
+
+    const auto block = blockFromXml (stateXml ("<PARAM id=\"gain\" value=\"-20\"/>"));
+    p.setStateInformation (block.getData(), (int) block.getSize());
+
+    juce::AudioBuffer<float> buffer (2, 480);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 20; ++i)  // well past the output gain's 50 ms ramp
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 0.5f, 480);
+        p.processBlock (buffer, midi);
+    }
+    EXPECT_NEAR (buffer.getSample (0, 479), 0.05f, 1e-4f);
+    EXPECT_NEAR (buffer.getSample (1, 479), 0.05f, 1e-4f);
+}
