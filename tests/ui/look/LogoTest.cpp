@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "support/ScopedTheme.h"
 #include "support/UiTestHelpers.h"
 #include "ui/look/Logo.h"
 #include "ui/look/PixelAlignedCachedImage.h"
@@ -21,16 +22,15 @@ void expectRect (juce::Rectangle<float> actual, juce::Rectangle<float> expected,
 
 struct LogoFixture : ::testing::Test
 {
+    orvantis::test::ScopedTheme dark { 0 };
+
     void SetUp() override
     {
-        setCurrentTheme (0);
         logo.setBounds (0, 0, 240, 60);
         logo.setVisible (true);
         logo.onHotspotClick = [this] { ++hotspotClicks; };
         logo.onAnimationToggled = [this] (bool on) { toggles.push_back (on); };
     }
-
-    void TearDown() override { setCurrentTheme (2); }
 
     Logo logo;
     int hotspotClicks = 0;

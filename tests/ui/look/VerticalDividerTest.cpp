@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "support/ScopedTheme.h"
 #include "support/UiTestHelpers.h"
 #include "ui/look/ThemePalette.h"
 #include "ui/look/VerticalDivider.h"
@@ -11,7 +12,7 @@ using orvantis::test::paintToImage;
 
 TEST (VerticalDividerPaint, LineSpansTheHeightMinusInsets)
 {
-    setCurrentTheme (0);
+    orvantis::test::ScopedTheme dark (0);
     VerticalDivider divider;
     bool clicksSelf = true, clicksChildren = true;
     divider.getInterceptsMouseClicks (clicksSelf, clicksChildren);
@@ -43,5 +44,4 @@ TEST (VerticalDividerPaint, LineSpansTheHeightMinusInsets)
 
     divider.setSize (12, 16);
     EXPECT_EQ (countPixelsNear (paintToImage (divider), currentPalette.outline, 40), 0) << "16 px or less draws nothing";
-    setCurrentTheme (2);
 }
