@@ -1,0 +1,299 @@
+// The analyser's painting in layers: skin background, cached grid, low-frequency glow, the cached
+// curve layer in the user's drawing order, then the live overlays of the pointer gestures.
+
+#include "ui/views/SpectrumAnalyzer.h"
+
+#include <cmath>
+
+#include "ui/look/PixelAlignedCachedImage.h"
+#include "ui/look/SkinBackground.h"
+#include "ui/look/Typography.h"
+#include "ui/views/CachedLayer.h"
+
+namespace
+{
+juce::Colour boosted (juce::Colour c, float boost)
+{
+    return juce::Colour::fromHSV (c.getHue(), c.getSaturation(), juce::jmin (1.0f, c.getBrightness() * boost), c.getFloatAlpha());
+}
+
+juce::Rectangle<int> roundedRect (juce::Rectangle<float> r)
+{
+    return { juce::roundToInt (r.getX()), juce::roundToInt (r.getY()), juce::roundToInt (r.getWidth()), juce::roundToInt (r.getHeight()) };
+}
+} // namespace
+
+void SpectrumAnalyzer::render (juce::Graphics& g)
+{
+    paintSkinBackground (g, *this);
+
+    if (gridImage.isNull() || CachedLayer::renderScaleChanged (*this, renderScale)
+        || CachedLayer::pixelOffsetChanged (*this, pixelOffset))
+    {
+        rebuildGridImage();
+        curveLayerDirty = true;
+    }
+
+    if (gridImage.isValid())
+        CachedLayer::drawCachedImage (g, gridImage, renderScale, pixelOffset);
+
+    drawGlow (g);
+
+    if (curveLayerDirty || curveLayer.isNull())
+        redrawCurveLayer();
+
+    if (curveLayer.isValid())
+    {
+        if (curveLayerAtDeviceScale)
+            CachedLayer::drawCachedImage (g, curveLayer, renderScale, pixelOffset);
+        else
+            g.drawImage (curveLayer, getLocalBounds().toFloat());
+    }
+
+    renderOverlays (g);
+}
+
+void SpectrumAnalyzer::drawGlow (juce::Graphics& g) const
+{
+    const float level = lowFrequencyLevel;
+    if (level <= 0.001f)
+        return;
+
+    const float w = plotArea.getWidth() * 0.18f * level;
+    const juce::Colour glow (0xffff4400);
+    g.setGradientFill (juce::ColourGradient (glow.withAlpha ((juce::uint8) juce::roundToInt (0.45f * level * 255.0f)),
+                                             plotArea.getX(), 0.0f, glow.withAlpha ((juce::uint8) 0),
+                                             plotArea.getX() + w, 0.0f, false));
+    g.fillRect (plotArea.getX(), plotArea.getY(), w, plotArea.getHeight());
+}
+
+//==============================================================================
+void SpectrumAnalyzer::redrawCurveLayer()
+{
+    curveLayerAtDeviceScale = false;
+
+    if (getWidth() < 1 || getHeight() < 1)
+    {
+        curveLayer = {};
+        return;
+    }
+
+    const float deviceScale = renderScale > 0.0f ? renderScale : CachedLayer::renderScaleOf (*this);
+    const float s = juce::jmin (highDpi ? std::numeric_limits<float>::infinity() : 1.0f, deviceScale);
+    curveLayerAtDeviceScale = s >= deviceScale - 0.001f;
+
+    const auto size = curveLayerAtDeviceScale
+                          ? getPhysicalImageSize (getWidth(), getHeight(), s, pixelOffset)
+                          : juce::Point<int> (juce::jmax (1, juce::roundToInt ((float) getWidth() * s)),
+                                              juce::jmax (1, juce::roundToInt ((float) getHeight() * s)));
+
+    if (curveLayer.isValid() && curveLayer.getWidth() == size.x && curveLayer.getHeight() == size.y)
+        curveLayer.clear (curveLayer.getBounds());
+    else
+        curveLayer = CachedLayer::makeNativeImage (size.x, size.y);
+
+    {
+        juce::Graphics g (curveLayer);
+        g.addTransform (CachedLayer::layerTransform (s, curveLayerAtDeviceScale ? pixelOffset : juce::Point<float>()));
+        g.reduceClipRegion (roundedRect (plotArea));
+        drawCurveLayerContents (g);
+    }
+
+    curveLayerDirty = false;
+}
+
+void SpectrumAnalyzer::drawCurveLayerContents (juce::Graphics& g)
+{
+    for (const int id : curveDrawOrder.ids)
+    {
+        switch (id)
+        {
+            case CurveDrawOrder::ghost:
+                drawGhostCurves (g);
+                break;
+            case CurveDrawOrder::primary:
+                if (primaryVisible)
+                    drawCurve (g, live.primaryPath, primaryColour);
+                break;
+            case CurveDrawOrder::secondary:
+                if (secondaryVisible)
+                    drawCurve (g, live.secondaryPath, secondaryColour);
+                break;
+            case CurveDrawOrder::peakHold:
+                drawPeakCurves (g);
+                break;
+            case CurveDrawOrder::guideLines:
+                drawReferenceLines (g, plotArea.getY());
+                if (splitSpectrum)
+                    drawReferenceLines (g, plotArea.getY() + plotArea.getHeight() * 0.5f);
+                drawReferenceLegend (g);
+                break;
+            default:
+                break;  // unknown ids from a damaged setting are skipped
+        }
+    }
+}
+
+void SpectrumAnalyzer::drawGhostCurves (juce::Graphics& g)
+{
+    if (! ghostShown || ghost.primaryPath.isEmpty())
+        return;
+
+    const float fillAlpha = listeningToGhost ? 0.11f : 0.08f;
+    const float strokeAlpha = listeningToGhost ? 0.5f : 0.35f;
+    const auto toPlot = juce::AffineTransform::translation (plotArea.getX(), plotArea.getY());
+
+    auto draw = [&] (const juce::Path& path, juce::Colour colour)
+    {
+        g.setColour (colour.withAlpha (fillAlpha));
+        g.fillPath (path, toPlot);
+        strokeSnappedPath (g, path, colour.withAlpha (strokeAlpha), toPlot, 1.0f);
+    };
+
+    if (secondaryVisible)
+        draw (ghost.secondaryPath, referenceSecondaryColour);
+    if (primaryVisible)
+        draw (ghost.primaryPath, referencePrimaryColour);
+}
+
+void SpectrumAnalyzer::drawPeakCurves (juce::Graphics& g)
+{
+    if (! peakHold)
+        return;
+
+    const float b = brightness;
+    const auto toPlot = juce::AffineTransform::translation (plotArea.getX(), plotArea.getY());
+
+    auto draw = [&] (const juce::Path& path, juce::Colour trace)
+    {
+        const auto light = trace.interpolatedWith (juce::Colours::white, 0.45f);
+        const auto colour = boosted (light, juce::jmax (b, 1.0f)).withAlpha (juce::jmin (1.0f, 0.8f * b));
+        strokeSnappedPath (g, path, colour, toPlot, 1.0f);
+    };
+
+    if (ghostShown)
+    {
+        if (secondaryVisible)
+            draw (ghost.secondaryPeakPath, referenceSecondaryColour);
+        if (primaryVisible)
+            draw (ghost.primaryPeakPath, referencePrimaryColour);
+    }
+
+    if (secondaryVisible)
+        draw (live.secondaryPeakPath, secondaryColour);
+    if (primaryVisible)
+        draw (live.primaryPeakPath, primaryColour);
+}
+
+void SpectrumAnalyzer::drawCurve (juce::Graphics& g, const juce::Path& path, juce::Colour colour)
+{
+    const float b = brightness;
+    const float boost = juce::jmax (b, 1.0f);
+    const auto c = boosted (colour, boost);
+    const auto toPlot = juce::AffineTransform::translation (plotArea.getX(), plotArea.getY());
+
+    if (fillMode == 1)
+    {
+        fillCurveGradient (g, path, colour, b, boost);
+    }
+    else if (fillMode == 2 && ! path.isEmpty() && ! g.getClipBounds().isEmpty())
+    {
+        g.setColour (c.withAlpha (juce::jmin (1.0f, b * 0.5f)));
+        g.fillPath (path, toPlot);
+    }
+
+    const auto strokeColour = c.withAlpha ((juce::uint8) juce::jmin (255, juce::roundToInt (colour.getAlpha() * b)));
+    strokeSnappedPath (g, path, strokeColour, toPlot, 1.0f);
+}
+
+void SpectrumAnalyzer::fillCurveGradient (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float b, float boost)
+{
+    const float d = renderScale > 0.0f ? renderScale : 1.0f;
+    const auto offset = curveLayerAtDeviceScale ? pixelOffset : juce::Point<float>();
+
+    const int x0 = juce::roundToInt (plotArea.getX() * d + offset.x);
+    const int x1 = juce::roundToInt (plotArea.getRight() * d + offset.x);
+    const int y0 = juce::roundToInt (plotArea.getY() * d + offset.y);
+    const int y1 = juce::roundToInt (plotArea.getBottom() * d + offset.y);
+    if (x0 >= x1 || y0 >= y1 || path.isEmpty())
+        return;
+
+    const auto& strip = getGradientStrip (colour, b, boost, y1 - y0);
+
+    // Tiling one cached strip in device pixels is far cheaper than a gradient fill of the path.
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (path, juce::AffineTransform::translation (plotArea.getX(), plotArea.getY()));
+    g.addTransform (CachedLayer::layerTransform (d, offset).inverted());
+    for (int x = x0; x < x1; x += strip.getWidth())
+        g.drawImageAt (strip, x, y0);
+}
+
+const juce::Image& SpectrumAnalyzer::getGradientStrip (juce::Colour colour, float b, float boost, int height)
+{
+    const int h = juce::jmax (1, height);
+    ++gradientClock;
+
+    for (auto& slot : gradientStrips)
+    {
+        if (slot.image.isValid() && slot.colour == colour && std::abs (slot.brightnessKey - b) < 1.0e-6f
+            && slot.image.getHeight() == h)
+        {
+            slot.lastUse = gradientClock;
+            return slot.image;
+        }
+    }
+
+    // The least recently used slot goes, so the strips of the two live curves both stay.
+    auto* victim = &gradientStrips[0];
+    for (auto& slot : gradientStrips)
+        if (slot.lastUse < victim->lastUse)
+            victim = &slot;
+
+    const auto top = boosted (colour, boost).withAlpha (juce::jmin (1.0f, 0.3f * b));
+    victim->image = juce::Image (juce::Image::ARGB, 64, h, true);
+    {
+        juce::Graphics sg (victim->image);
+        sg.setGradientFill (juce::ColourGradient (top, 0.0f, 0.0f, top.withAlpha ((juce::uint8) 0), 0.0f, (float) h, false));
+        sg.fillAll();
+    }
+    victim->colour = colour;
+    victim->brightnessKey = b;
+    victim->lastUse = gradientClock;
+    return victim->image;
+}
+
+//==============================================================================
+void SpectrumAnalyzer::strokeSnappedPath (juce::Graphics& g, const juce::Path& path, juce::Colour colour,
+                                          const juce::AffineTransform& transform, float thickness)
+{
+    const float s = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const bool validScale = s > 0.0f && std::isfinite (s);
+    float t = thickness;
+
+    if (validScale && s * t >= 1.0f)
+        t = std::floor (s * t + 0.25f) / s;  // whole device pixels
+
+    const int n = validScale ? juce::roundToInt (t * s) : 0;
+
+    if (n >= 2)
+    {
+        const float a = colour.getFloatAlpha();
+        if (a <= 0.0f)
+            return;
+
+        // n overlapping passes of one device pixel build an n-pixel line whose combined opacity
+        // stays close to the colour's own.
+        const float passAlpha = a >= 1.0f ? 1.0f : 1.0f - std::pow (1.0f - a, 1.0f / (0.7f * (float) n));
+        g.setColour (colour.withAlpha (passAlpha));
+        const juce::PathStrokeType hairline (1.0f / s, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+
+        for (int i = 0; i < n; ++i)
+            g.strokePath (path, hairline, transform.translated ((float) i / s, 0.0f));
+        for (int i = 1; i < n; ++i)
+            g.strokePath (path, hairline, transform.translated (0.0f, (float) i / s));
+        return;
+    }
+
+    g.setColour (colour);
+    g.strokePath (path, juce::PathStrokeType (t, juce::PathStrokeType::mitered, juce::PathStrokeType::butt), transform);
+}

@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include "SpectrumTestSignals.h"
+
+using orvantis::test::AnalyserFixture;
+using orvantis::test::binOf;
+using orvantis::test::DcSignal;
+using orvantis::test::SineSignal;
+
+TEST (SpectrumAnalysis, FullScaleSineAtABinCentreReadsZeroDecibels)
+{
+    AnalyserFixture f;
+    const int bin = 200;
+    SineSignal sine (bin * 48000.0 / 8192.0, 48000.0, 1.0f);
+    for (int i = 0; i < 20; ++i)
+        f.tick (sine, 1024);
+
+    const auto& live = f.analyser.getLiveCurves();
+    EXPECT_NEAR (live.primarySpectrum[(size_t) bin], 0.0f, 0.05f);
+    EXPECT_EQ (live.secondarySpectrum[(size_t) bin], -90.0f);  // identical channels: no side
+}
+
+TEST (SpectrumAnalysis, FrameCadenceAndWarmUp)
+{
+    AnalyserFixture f;  // 48 kHz, 8192 points, overlap 4: a frame every 2048 samples
+    ASSERT_EQ (f.analyser.getHopSize(), 2048);
+    SineSignal sine (1000.0, 48000.0, 0.5f);
+
+    // The first 8192 samples only fill the window; every sample of the tick that ends the
+    // warm-up counts towards the hop.
+    for (int k = 1; k <= 40; ++k)
+    {
+        f.tick (sine, 768);
+        const juce::int64 expected = k <= 10 ? 0 : (768 * (k - 10)) / 2048;
+        ASSERT_EQ (f.analyser.getFramesAnalysed(), expected) << "tick " << k;
+    }
+
+    // After an FFT-size change nothing is analysed before 4096 new samples, and the first frame
+    // replaces the floor-level display at once, even with the glide on.
+    f.analyser.setInterpolation (true);
+    f.analyser.setFftOrder (12);
+    const auto before = f.analyser.getFramesAnalysed();
+    int samples = 0;
+    while (f.analyser.getFramesAnalysed() == before)
+    {
+        f.tick (sine, 768);
+        samples += 768;
+        ASSERT_LT (samples, 20000);
+    }
+    EXPECT_GE (samples, 4096);
+    const auto& live = f.analyser.getLiveCurves();
+    EXPECT_EQ (live.primaryDisplay, live.primarySpectrum);
+    EXPECT_GT (live.primaryDisplay[(size_t) binOf (f.analyser, 1000.0)], -10.0f);
+}
+
+TEST (SpectrumAnalysis, GlideMovesTheShareOfAHopThatOneDisplayFrameHolds)
+{
+    struct Case { double rate; int order; int overlap; float expected; };
+    const Case cases[] = {
+        { 48000.0, 13, 4, 800.0f / 2048.0f },
+        { 44100.0, 13, 4, 735.0f / 2048.0f },
+        { 48000.0, 16, 64, 800.0f / 1024.0f },
+        { 96000.0, 12, 4, 1.0f },  // more than a hop per display frame: no glide
+    };
+
+    for (const auto& c : cases)
+    {
+        AnalyserFixture f (c.rate);
+        f.analyser.setFftOrder (c.order);
+        f.analyser.setOverlapFactor (c.overlap);
+        EXPECT_FLOAT_EQ (f.analyser.glideFactor(), 1.0f);  // interpolation off
+        f.analyser.setInterpolation (true);
+        EXPECT_NEAR (f.analyser.glideFactor(), c.expected, 1e-6f) << c.rate << " " << c.order << " " << c.overlap;
+    }
+
+    // Between frames the display closes that share of the gap on every tick.
+    AnalyserFixture f;
+    f.analyser.setInterpolation (true);
+    SineSignal loud (1000.0, 48000.0, 1.0f);
+    for (int i = 0; i < 12; ++i)
+        f.tick (loud, 1024);
+    DcSignal silence (0.0f);
+    f.analyser.setCurveDecay (0.0f);
+    while (f.analyser.getLiveCurves().primarySpectrum[(size_t) binOf (f.analyser, 1000.0)] > -80.0f)
+        f.tick (silence, 256);
+
+    const size_t bin = (size_t) binOf (f.analyser, 1000.0);
+    const auto& live = f.analyser.getLiveCurves();
+    const float target = live.primarySpectrum[bin];
+    const float before = live.primaryDisplay[bin];
+    const auto frames = f.analyser.getFramesAnalysed();
+    f.tick (silence, 64);  // a tick with samples but without a frame still glides
+    ASSERT_EQ (f.analyser.getFramesAnalysed(), frames);
+    const float g = 800.0f / 2048.0f;
+    EXPECT_NEAR (live.primaryDisplay[bin] - target, (1.0f - g) * (before - target), 1e-3f);
+}
+
+TEST (SpectrumAnalysis, WithoutInterpolationTheDisplayIsTheNewestFrame)
+{
+    AnalyserFixture f;
+    SineSignal sine (440.0, 48000.0, 0.3f);
+    for (int i = 0; i < 30; ++i)
+    {
+        const auto frames = f.analyser.getFramesAnalysed();
+        f.tick (sine, 700);
+        if (f.analyser.getFramesAnalysed() > frames)
+            ASSERT_EQ (f.analyser.getLiveCurves().primaryDisplay, f.analyser.getLiveCurves().primarySpectrum) << i;
+    }
+}
+
+TEST (SpectrumAnalysis, EveryFrameReadsAContiguousWindow)
+{
+    // A sine halfway between two bins has a step in any rotated window, whose leakage would lift
+    // the far bins; several frames per tick of varying size exercise every window position.
+    AnalyserFixture f;
+    f.analyser.setDbRange (-160.0f, 3.0f);
+    f.analyser.setOverlapFactor (8);
+    const double k = 300.5;
+    SineSignal sine (k * 48000.0 / 8192.0, 48000.0, 1.0f);
+
+    juce::Random sizes (99);
+    for (int i = 0; i < 80; ++i)
+        f.tick (sine, 300 + sizes.nextInt (5000));
+
+    ASSERT_GT (f.analyser.getFramesAnalysed(), 100);
+    const auto& spectrum = f.analyser.getLiveCurves().primarySpectrum;
+    float worst = -200.0f;
+    int worstBin = -1;
+    for (int i = 1; i < (int) spectrum.size(); ++i)
+        if (std::abs (i - k) > 8.0 && spectrum[(size_t) i] > worst)
+        {
+            worst = spectrum[(size_t) i];
+            worstBin = i;
+        }
+
+    EXPECT_LT (worst, -90.0f) << "bin " << worstBin;
+    EXPECT_NEAR (spectrum[300], -0.83f, 0.3f);  // the window's scalloping halfway between bins
+}
+
+TEST (SpectrumAnalysis, LowFrequencyLevelAttacksFastAndReleasesSlowly)
+{
+    AnalyserFixture f (44100.0);
+    f.analyser.setCurveDecay (0.0f);
+    // A DC level A reads 20 log10 (2 A) dB in bin 0: A = 0.1581 gives -10 dB, level 10/19.
+    DcSignal dc (0.1581139f);
+    for (int i = 0; i < 4; ++i)
+        f.tick (dc, 2048);
+    ASSERT_EQ (f.analyser.getFramesAnalysed(), 1);
+
+    const float v = 10.0f / 19.0f;
+    EXPECT_NEAR (f.analyser.getLowFrequencyLevel(), 0.6f * v, 0.005f);
+    f.tick (dc, 2048);
+    EXPECT_NEAR (f.analyser.getLowFrequencyLevel(), 0.84f * v, 0.005f);
+
+    DcSignal silence (0.0f);
+    for (int i = 0; i < 4; ++i)
+        f.tick (silence, 2048);  // the window is silent from here on
+    const float held = f.analyser.getLowFrequencyLevel();
+    f.tick (silence, 2048);
+    EXPECT_NEAR (f.analyser.getLowFrequencyLevel(), held * 0.95f, 1e-4f);
+}
+
+TEST (SpectrumAnalysis, PeakHoldNeverFallsUntilReset)
+{
+    AnalyserFixture f;
+    f.analyser.setPeakHold (true);
+    SineSignal loud (1000.0, 48000.0, 1.0f);
+    for (int i = 0; i < 16; ++i)
+        f.tick (loud, 1024);
+
+    const size_t bin = (size_t) binOf (f.analyser, 1000.0);
+    const float held = f.analyser.getLiveCurves().primaryPeak[bin];
+    EXPECT_GT (held, -1.0f);
+    EXPECT_FALSE (f.analyser.getLiveCurves().primaryPeakPath.isEmpty());
+
+    f.analyser.setCurveDecay (0.0f);
+    SineSignal quiet (1000.0, 48000.0, 0.01f);
+    for (int i = 0; i < 40; ++i)
+        f.tick (quiet, 1024);
+    EXPECT_LT (f.analyser.getLiveCurves().primarySpectrum[bin], -35.0f);
+    EXPECT_EQ (f.analyser.getLiveCurves().primaryPeak[bin], held);
+
+    f.analyser.setChannelMode (1);
+    EXPECT_EQ (f.analyser.getLiveCurves().primaryPeak[bin], -90.0f);
+    EXPECT_TRUE (f.analyser.getLiveCurves().primaryPeakPath.isEmpty());
+}
+
+TEST (SpectrumAnalysis, FrozenOrHiddenAnalysesNothingAndDropsTheGhost)
+{
+    AnalyserFixture f;
+    SineSignal sine (1000.0, 48000.0, 0.5f);
+    for (int i = 0; i < 12; ++i)
+        f.tick (sine, 1024);
+    const auto frames = f.analyser.getFramesAnalysed();
+
+    f.analyser.setFrozen (true);
+    for (int i = 0; i < 6; ++i)
+        f.tickBoth (sine, sine, 1024);
+    EXPECT_EQ (f.analyser.getFramesAnalysed(), frames);
+
+    f.analyser.setFrozen (false);
+    f.analyser.setVisible (false);
+    f.tick (sine, 4096);
+    EXPECT_EQ (f.analyser.getFramesAnalysed(), frames);
+    f.analyser.setVisible (true);
+    f.tick (sine, 4096);
+    EXPECT_GT (f.analyser.getFramesAnalysed(), frames);
+}
+
+TEST (SpectrumAnalysis, GhostIsAnalysedAlwaysAndShownFromItsNewestFrame)
+{
+    AnalyserFixture f;
+    SineSignal liveSine (1000.0, 48000.0, 0.5f);
+    SineSignal ghostSine (3000.0, 48000.0, 0.5f);
+
+    f.analyser.setGhostVisible (true);
+    EXPECT_FALSE (f.analyser.isGhostShown());  // no source yet
+    for (int i = 0; i < 20; ++i)
+        f.tickBoth (liveSine, ghostSine, 1024);
+
+    const auto& ghost = f.analyser.getGhostCurves();
+    const size_t bin = (size_t) binOf (f.analyser, 3000.0);
+    EXPECT_GT (ghost.primarySpectrum[bin], -8.0f);
+    EXPECT_TRUE (ghost.primaryPath.isEmpty());
+
+    f.analyser.setGhostSourceAvailable (true);
+    EXPECT_TRUE (f.analyser.isGhostShown());
+    EXPECT_EQ (ghost.primaryDisplay, ghost.primarySpectrum);
+    EXPECT_FALSE (ghost.primaryPath.isEmpty());
+}
+
+TEST (SpectrumAnalysis, FifoResetWaitsForTheSinkLock)
+{
+    AnalyserFixture f;
+    juce::SpinLock sinkLock;
+    f.analyser.setSinkLock (&sinkLock);
+
+    std::atomic<bool> held { false }, released { false };
+    std::thread audio ([&]
+    {
+        const juce::SpinLock::ScopedLockType lock (sinkLock);
+        held = true;
+        std::this_thread::sleep_for (std::chrono::milliseconds (30));
+        released = true;
+    });
+
+    while (! held)
+        std::this_thread::yield();
+
+    f.analyser.setFftOrder (11);  // must block until the "delivery" has let go of the lock
+    EXPECT_TRUE (released.load());
+    audio.join();
+    EXPECT_EQ (f.analyser.getFftSize(), 2048);
+}

@@ -1,0 +1,134 @@
+// Renders of the analyser with synthetic audio. Set ORVANTIS_RENDER_DIR to a folder to keep the
+// PNGs (spectrum-*.png) for a look; the checks below run either way.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+
+#include "SpectrumTestSignals.h"
+#include "support/UiTestHelpers.h"
+
+using namespace orvantis::test;
+
+namespace
+{
+/** The analyser painted at a device scale: a holder of scale x the size carries it scaled. */
+juce::Image renderAt (SpectrumAnalyzer& analyser, float scale)
+{
+    juce::Component holder;
+    holder.setSize (juce::roundToInt (analyser.getWidth() * scale), juce::roundToInt (analyser.getHeight() * scale));
+    holder.addAndMakeVisible (analyser);
+    analyser.setTransform (juce::AffineTransform::scale (scale));
+    juce::Image image (juce::Image::ARGB, holder.getWidth(), holder.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        holder.paintEntireComponent (g, false);
+    }
+    holder.removeChildComponent (&analyser);
+    analyser.setTransform ({});
+    return image;
+}
+
+void keep (const juce::Image& image, const juce::String& name)
+{
+    const auto folder = juce::SystemStats::getEnvironmentVariable ("ORVANTIS_RENDER_DIR", {});
+    if (folder.isEmpty())
+        return;
+
+    const juce::File file = juce::File (folder).getChildFile ("spectrum-" + name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+float meanLevel (const SpectrumAnalyzer& a, double loHz, double hiHz)
+{
+    const auto& s = a.getLiveCurves().primarySpectrum;
+    double sum = 0.0;
+    int n = 0;
+    for (int i = binOf (a, loHz); i <= binOf (a, hiHz); ++i, ++n)
+        sum += s[(size_t) i];
+    return (float) (sum / n);
+}
+} // namespace
+
+TEST (SpectrumRender, SineDrawsItsPeakWhereTheAxisPutsIt)
+{
+    AnalyserFixture f;
+    SineSignal sine (1000.0, 48000.0, 0.25f);  // -12 dB
+    for (int i = 0; i < 30; ++i)
+        f.tick (sine, 768);
+
+    const auto image = renderAt (f.analyser, 1.0f);
+    keep (image, "sine-1k");
+
+    // Against a render of silence, the curve changed pixels only around the tone.
+    AnalyserFixture quiet;
+    DcSignal silence (0.0f);
+    for (int i = 0; i < 30; ++i)
+        quiet.tick (silence, 768);
+    const auto baseline = renderAt (quiet.analyser, 1.0f);
+
+    const auto plot = f.analyser.getPlotArea();
+    const auto& axis = f.analyser.getAxis();
+    const int x = (int) (plot.getX() + frequencyToX (axis, 1000.0f, plot.getWidth()));
+    const int yPeak = (int) (plot.getY() + dbToY (axis, -12.4f, plot.getHeight()));  // scalloped by 1/3 bin
+
+    auto changed = [&] (juce::Rectangle<int> area)
+    {
+        int n = 0;
+        for (int yy = area.getY(); yy < area.getBottom(); ++yy)
+            for (int xx = area.getX(); xx < area.getRight(); ++xx)
+                n += coloursNear (image.getPixelAt (xx, yy), baseline.getPixelAt (xx, yy), 24) ? 0 : 1;
+        return n;
+    };
+
+    EXPECT_GT (changed ({ x - 3, yPeak - 3, 7, 7 }), 0) << "no curve near the -12 dB peak at 1 kHz";
+    EXPECT_EQ (changed ({ x - 3, (int) plot.getY(), 7, yPeak - 4 - (int) plot.getY() }), 0) << "curve above the peak";
+    EXPECT_EQ (changed ({ (int) plot.getX() + 10, (int) plot.getY() + 10, 400, 400 }), 0) << "curve away from the tone";
+}
+
+TEST (SpectrumRender, PinkNoiseFallsThreeDecibelsPerOctave)
+{
+    AnalyserFixture f;
+    f.analyser.setSmoothingMode (1);
+    PinkNoiseSignal pink (1.0f);
+    for (int i = 0; i < 200; ++i)
+        f.tick (pink, 768);
+
+    // Four octaves from 200 Hz to 3.2 kHz: 12 dB less per bin.
+    const float low = meanLevel (f.analyser, 180.0, 220.0);
+    const float high = meanLevel (f.analyser, 2880.0, 3520.0);
+    EXPECT_NEAR (low - high, 12.0f, 1.5f);
+
+    // The "Pink" guide line through the measured 1 kHz level lies along the curve.
+    f.analyser.setEnabled (1, true);
+    f.analyser.setAnchorDb (1, meanLevel (f.analyser, 950.0, 1050.0));
+    f.analyser.setEnabled (0, true);
+    f.analyser.setAnchorDb (0, -20.0f);
+    keep (renderAt (f.analyser, 1.0f), "pink");
+
+    f.analyser.setFillMode (1);
+    f.analyser.setPeakHold (true);
+    for (int i = 0; i < 60; ++i)
+        f.tick (pink, 768);
+    keep (renderAt (f.analyser, 2.0f), "pink-gradient-hold-x2");
+}
+
+TEST (SpectrumRender, DeviceScaleTwoDrawsTheLayersAtFullResolution)
+{
+    AnalyserFixture f;
+    SineSignal sine (440.0, 48000.0, 0.5f);
+    for (int i = 0; i < 20; ++i)
+        f.tick (sine, 768);
+
+    const auto image = renderAt (f.analyser, 2.0f);
+    keep (image, "sine-440-x2");
+    EXPECT_EQ (f.analyser.getCurveLayer().getWidth(), 2200);
+    EXPECT_EQ (f.analyser.getGridImage().getWidth(), 2200);
+
+    f.analyser.setHighDpi (false);
+    renderAt (f.analyser, 2.0f);
+    EXPECT_EQ (f.analyser.getCurveLayer().getWidth(), 1100);  // stretched at scale 1
+}
