@@ -273,22 +273,31 @@ TEST_F (OrvantisDSPTest, TwoModeChangesBeforeABlockLeaveTheSecond)
 // The message thread switches modes while the audio thread runs blocks: every strategy must be
 // freed exactly once and never while in use (the sanitizer builds catch either), and the last mode
 // set must be the one in use once the dust settles.
-TEST_F (OrvantisDSPTest, StrategyHandOverSurvivesConcurrentModeChanges)
+class OrvantisDSPConcurrency : public OrvantisDSPTest {};
+
+TEST_F (OrvantisDSPConcurrency, StrategyHandOverSurvivesModeChangesFromAnotherThread)
 {
     prepare();
     std::atomic<bool> done { false };
+    std::atomic<int> blocksDone { 0 };
 
-    std::thread audio ([this, &done]
+    std::thread audio ([this, &done, &blocksDone]
     {
         juce::AudioBuffer<float> b (2, 64);
         while (! done.load())
         {
             fill (b, 0, [] (int, int64_t i) { return 0.01f * (float) (i % 7); });
             dsp.process (b);
+            blocksDone.fetch_add (1);
         }
     });
 
-    for (int i = 0; i < 3000; ++i)
+    // Overlap for real: start once the audio thread runs, and keep changing until it has run many
+    // blocks alongside.
+    while (blocksDone.load() == 0)
+        std::this_thread::yield();
+
+    for (int i = 0; blocksDone.load() < 5000 || i < 3000; ++i)
         dsp.setChannelMode (i % 4);
     dsp.setChannelMode (2);
 
