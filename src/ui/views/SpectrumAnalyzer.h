@@ -285,7 +285,8 @@ private:
 
     //============================================================================== rendering
     void drawGlow (juce::Graphics& g) const;
-    void redrawCurveLayer();
+    void drawCurves (juce::Graphics& g);
+    void redrawCurveLayer (float scale);
     void drawCurveLayerContents (juce::Graphics& g);
     void drawGhostCurves (juce::Graphics& g);
     void drawPeakCurves (juce::Graphics& g);
@@ -342,6 +343,8 @@ private:
 
     // Layer caches
     juce::Image gridImage, curveLayer;
+    bool gridOpaque = false;        // the grid carries the plain skin fill
+    juce::Colour gridBackground;    // the fill it carries
     bool curveLayerDirty = true;
     bool curveLayerAtDeviceScale = false;
     struct GradientStrip

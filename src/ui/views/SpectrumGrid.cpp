@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ui/look/PixelAlignedCachedImage.h"
+#include "ui/look/SkinBackground.h"
 #include "ui/look/Typography.h"
 #include "ui/views/CachedLayer.h"
 
@@ -64,10 +65,17 @@ void SpectrumAnalyzer::rebuildGridImage()
     pixelOffset = getPixelPhase (*this);
 
     const float s = renderScale;
-    gridImage = CachedLayer::makeNativeImage ((int) std::ceil ((float) getWidth() * s + pixelOffset.x),
-                                              (int) std::ceil ((float) getHeight() * s + pixelOffset.y));
+    const int imageWidth = juce::jmax (1, (int) std::ceil ((float) getWidth() * s + pixelOffset.x));
+    const int imageHeight = juce::jmax (1, (int) std::ceil ((float) getHeight() * s + pixelOffset.y));
+    gridOpaque = ! SkinBackground::getInstance().hasPicture();
+    gridBackground = currentPalette.background;
+    gridImage = gridOpaque ? juce::Image (juce::Image::RGB, imageWidth, imageHeight, false, juce::NativeImageType())
+                           : CachedLayer::makeNativeImage (imageWidth, imageHeight);
     {
         juce::Graphics g (gridImage);
+        if (gridOpaque)
+            g.fillAll (gridBackground);  // what the skin would paint without a picture
+
         g.addTransform (CachedLayer::layerTransform (s, pixelOffset));
 
         if (bandHints)

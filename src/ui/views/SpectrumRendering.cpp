@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "ui/look/PixelAlignedCachedImage.h"
 #include "ui/look/SkinBackground.h"
 #include "ui/look/Typography.h"
 #include "ui/views/CachedLayer.h"
@@ -25,10 +24,17 @@ juce::Rectangle<int> roundedRect (juce::Rectangle<float> r)
 
 void SpectrumAnalyzer::render (juce::Graphics& g)
 {
-    paintSkinBackground (g, *this);
+    // Without a background picture the skin is a plain fill, which the grid image then carries
+    // itself: an opaque image is blitted by a plain copy instead of a blend of every pixel.
+    const bool opaqueBackdrop = ! SkinBackground::getInstance().hasPicture();
+    if (! opaqueBackdrop)
+        paintSkinBackground (g, *this);
 
-    if (gridImage.isNull() || CachedLayer::renderScaleChanged (*this, renderScale)
-        || CachedLayer::pixelOffsetChanged (*this, pixelOffset))
+    const bool scaleMoved = CachedLayer::renderScaleChanged (*this, renderScale);
+    const bool phaseMoved = CachedLayer::pixelOffsetChanged (*this, pixelOffset);
+
+    if (gridImage.isNull() || scaleMoved || phaseMoved || opaqueBackdrop != gridOpaque
+        || (gridOpaque && gridBackground != currentPalette.background))
     {
         rebuildGridImage();
         curveLayerDirty = true;
@@ -38,19 +44,39 @@ void SpectrumAnalyzer::render (juce::Graphics& g)
         CachedLayer::drawCachedImage (g, gridImage, renderScale, pixelOffset);
 
     drawGlow (g);
+    drawCurves (g);
+    renderOverlays (g);
+}
 
-    if (curveLayerDirty || curveLayer.isNull())
-        redrawCurveLayer();
-
-    if (curveLayer.isValid())
+void SpectrumAnalyzer::drawCurves (juce::Graphics& g)
+{
+    if (getWidth() < 1 || getHeight() < 1)
     {
-        if (curveLayerAtDeviceScale)
-            CachedLayer::drawCachedImage (g, curveLayer, renderScale, pixelOffset);
-        else
-            g.drawImage (curveLayer, getLocalBounds().toFloat());
+        curveLayer = {};
+        return;
     }
 
-    renderOverlays (g);
+    const float deviceScale = renderScale > 0.0f ? renderScale : CachedLayer::renderScaleOf (*this);
+    const float layerScale = juce::jmin (highDpi ? std::numeric_limits<float>::infinity() : 1.0f, deviceScale);
+    curveLayerAtDeviceScale = layerScale >= deviceScale - 0.001f;
+
+    if (curveLayerAtDeviceScale)
+    {
+        // At the device scale the curves are stroked straight onto the screen: the software
+        // renderer blends a full-size layer image more slowly than it draws the curves, so a
+        // cached layer would cost more on every frame than it saves.
+        curveLayer = {};
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (roundedRect (plotArea));
+        drawCurveLayerContents (g);
+        curveLayerDirty = false;
+        return;
+    }
+
+    if (curveLayerDirty || curveLayer.isNull())
+        redrawCurveLayer (layerScale);
+
+    g.drawImage (curveLayer, getLocalBounds().toFloat());
 }
 
 void SpectrumAnalyzer::drawGlow (juce::Graphics& g) const
@@ -68,24 +94,12 @@ void SpectrumAnalyzer::drawGlow (juce::Graphics& g) const
 }
 
 //==============================================================================
-void SpectrumAnalyzer::redrawCurveLayer()
+void SpectrumAnalyzer::redrawCurveLayer (float s)
 {
-    curveLayerAtDeviceScale = false;
-
-    if (getWidth() < 1 || getHeight() < 1)
-    {
-        curveLayer = {};
-        return;
-    }
-
-    const float deviceScale = renderScale > 0.0f ? renderScale : CachedLayer::renderScaleOf (*this);
-    const float s = juce::jmin (highDpi ? std::numeric_limits<float>::infinity() : 1.0f, deviceScale);
-    curveLayerAtDeviceScale = s >= deviceScale - 0.001f;
-
-    const auto size = curveLayerAtDeviceScale
-                          ? getPhysicalImageSize (getWidth(), getHeight(), s, pixelOffset)
-                          : juce::Point<int> (juce::jmax (1, juce::roundToInt ((float) getWidth() * s)),
-                                              juce::jmax (1, juce::roundToInt ((float) getHeight() * s)));
+    // Below the device scale (high-resolution drawing off) the layer trades sharpness for
+    // speed: drawn at scale s and stretched onto the component.
+    const juce::Point<int> size (juce::jmax (1, juce::roundToInt ((float) getWidth() * s)),
+                                 juce::jmax (1, juce::roundToInt ((float) getHeight() * s)));
 
     if (curveLayer.isValid() && curveLayer.getWidth() == size.x && curveLayer.getHeight() == size.y)
         curveLayer.clear (curveLayer.getBounds());
@@ -94,7 +108,7 @@ void SpectrumAnalyzer::redrawCurveLayer()
 
     {
         juce::Graphics g (curveLayer);
-        g.addTransform (CachedLayer::layerTransform (s, curveLayerAtDeviceScale ? pixelOffset : juce::Point<float>()));
+        g.addTransform (juce::AffineTransform::scale (s));
         g.reduceClipRegion (roundedRect (plotArea));
         drawCurveLayerContents (g);
     }
@@ -285,12 +299,17 @@ void SpectrumAnalyzer::strokeSnappedPath (juce::Graphics& g, const juce::Path& p
         // stays close to the colour's own.
         const float passAlpha = a >= 1.0f ? 1.0f : 1.0f - std::pow (1.0f - a, 1.0f / (0.7f * (float) n));
         g.setColour (colour.withAlpha (passAlpha));
-        const juce::PathStrokeType hairline (1.0f / s, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+
+        // The outline of the hairline is made once and filled at every shift. Stroking under
+        // the transform, then filling untransformed, keeps the width one device pixel.
+        juce::Path outline;
+        juce::PathStrokeType (1.0f / s, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+            .createStrokedPath (outline, path, transform, s);
 
         for (int i = 0; i < n; ++i)
-            g.strokePath (path, hairline, transform.translated ((float) i / s, 0.0f));
+            g.fillPath (outline, juce::AffineTransform::translation ((float) i / s, 0.0f));
         for (int i = 1; i < n; ++i)
-            g.strokePath (path, hairline, transform.translated (0.0f, (float) i / s));
+            g.fillPath (outline, juce::AffineTransform::translation (0.0f, (float) i / s));
         return;
     }
 

@@ -125,10 +125,24 @@ TEST (SpectrumRender, DeviceScaleTwoDrawsTheLayersAtFullResolution)
 
     const auto image = renderAt (f.analyser, 2.0f);
     keep (image, "sine-440-x2");
-    EXPECT_EQ (f.analyser.getCurveLayer().getWidth(), 2200);
     EXPECT_EQ (f.analyser.getGridImage().getWidth(), 2200);
+    EXPECT_TRUE (f.analyser.getCurveLayer().isNull());  // curves stroked straight onto the screen
 
     f.analyser.setHighDpi (false);
-    renderAt (f.analyser, 2.0f);
-    EXPECT_EQ (f.analyser.getCurveLayer().getWidth(), 1100);  // stretched at scale 1
+    const auto stretched = renderAt (f.analyser, 2.0f);
+    EXPECT_EQ (f.analyser.getCurveLayer().getWidth(), 1100);  // drawn at scale 1 and stretched
+
+    // Both ways draw the same curve, one sharper than the other.
+    const auto plot = f.analyser.getPlotArea();
+    const int x = 2 * (int) (plot.getX() + frequencyToX (f.analyser.getAxis(), 440.0f, plot.getWidth()));
+    const int y = 2 * (int) (plot.getY() + dbToY (f.analyser.getAxis(), -20.0f, plot.getHeight()));
+    auto brightest = [&] (const juce::Image& im)
+    {
+        float b = 0.0f;
+        for (int dx = -12; dx <= 12; ++dx)
+            b = juce::jmax (b, im.getPixelAt (x + dx, y).getBrightness());
+        return b;
+    };
+    EXPECT_GT (brightest (image), 0.5f);
+    EXPECT_GT (brightest (stretched), 0.35f);
 }
