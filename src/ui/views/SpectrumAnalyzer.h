@@ -320,6 +320,18 @@ public:
     static void strokeSnappedPath (juce::Graphics& g, const juce::Path& path, juce::Colour colour,
                                    const juce::AffineTransform& transform, float thickness);
 
+    /** How strokeSnappedPath draws a line of a thickness and alpha at a device scale: one stroke
+        of the snapped thickness (passes 1), or passes overlapping one-device-pixel strokes,
+        each of passAlpha (n shifted right and n - 1 shifted down for n device pixels). */
+    struct SnappedStroke
+    {
+        float thickness;
+        int devicePixels;
+        int passes;
+        float passAlpha;
+    };
+    static SnappedStroke snapStroke (float thickness, float scale, float alpha) noexcept;
+
 private:
     //============================================================================== members
     juce::SpinLock* sinkLock = nullptr;

@@ -277,10 +277,8 @@ const juce::Image& SpectrumAnalyzer::getGradientStrip (juce::Colour colour, floa
 }
 
 //==============================================================================
-void SpectrumAnalyzer::strokeSnappedPath (juce::Graphics& g, const juce::Path& path, juce::Colour colour,
-                                          const juce::AffineTransform& transform, float thickness)
+SpectrumAnalyzer::SnappedStroke SpectrumAnalyzer::snapStroke (float thickness, float s, float alpha) noexcept
 {
-    const float s = g.getInternalContext().getPhysicalPixelScaleFactor();
     const bool validScale = s > 0.0f && std::isfinite (s);
     float t = thickness;
 
@@ -288,31 +286,41 @@ void SpectrumAnalyzer::strokeSnappedPath (juce::Graphics& g, const juce::Path& p
         t = std::floor (s * t + 0.25f) / s;  // whole device pixels
 
     const int n = validScale ? juce::roundToInt (t * s) : 0;
+    if (n < 2)
+        return { t, n, 1, alpha };
 
-    if (n >= 2)
+    // n overlapping passes of one device pixel build an n-pixel line whose combined opacity
+    // stays close to the colour's own.
+    const float passAlpha = alpha >= 1.0f ? 1.0f : 1.0f - std::pow (1.0f - alpha, 1.0f / (0.7f * (float) n));
+    return { t, n, 2 * n - 1, passAlpha };
+}
+
+void SpectrumAnalyzer::strokeSnappedPath (juce::Graphics& g, const juce::Path& path, juce::Colour colour,
+                                          const juce::AffineTransform& transform, float thickness)
+{
+    const float s = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto stroke = snapStroke (thickness, s, colour.getFloatAlpha());
+
+    if (stroke.passes == 1)
     {
-        const float a = colour.getFloatAlpha();
-        if (a <= 0.0f)
-            return;
-
-        // n overlapping passes of one device pixel build an n-pixel line whose combined opacity
-        // stays close to the colour's own.
-        const float passAlpha = a >= 1.0f ? 1.0f : 1.0f - std::pow (1.0f - a, 1.0f / (0.7f * (float) n));
-        g.setColour (colour.withAlpha (passAlpha));
-
-        // The outline of the hairline is made once and filled at every shift. Stroking under
-        // the transform, then filling untransformed, keeps the width one device pixel.
-        juce::Path outline;
-        juce::PathStrokeType (1.0f / s, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
-            .createStrokedPath (outline, path, transform, s);
-
-        for (int i = 0; i < n; ++i)
-            g.fillPath (outline, juce::AffineTransform::translation ((float) i / s, 0.0f));
-        for (int i = 1; i < n; ++i)
-            g.fillPath (outline, juce::AffineTransform::translation (0.0f, (float) i / s));
+        g.setColour (colour);
+        g.strokePath (path, juce::PathStrokeType (stroke.thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt), transform);
         return;
     }
 
-    g.setColour (colour);
-    g.strokePath (path, juce::PathStrokeType (t, juce::PathStrokeType::mitered, juce::PathStrokeType::butt), transform);
+    if (colour.getFloatAlpha() <= 0.0f)
+        return;
+
+    g.setColour (colour.withAlpha (stroke.passAlpha));
+
+    // The outline of the hairline is made once and filled at every shift. Stroking under the
+    // transform, then filling untransformed, keeps the width one device pixel.
+    juce::Path outline;
+    juce::PathStrokeType (1.0f / s, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+        .createStrokedPath (outline, path, transform, s);
+
+    for (int i = 0; i < stroke.devicePixels; ++i)
+        g.fillPath (outline, juce::AffineTransform::translation ((float) i / s, 0.0f));
+    for (int i = 1; i < stroke.devicePixels; ++i)
+        g.fillPath (outline, juce::AffineTransform::translation (0.0f, (float) i / s));
 }
