@@ -277,7 +277,7 @@ private:
     void rebuildGridImage();
     void drawBandNames (juce::Graphics& g) const;
     void drawFrequencyGrid (juce::Graphics& g) const;
-    void drawDbGrid (juce::Graphics& g, float top, float h) const;
+    void drawDbGrid (juce::Graphics& g, float top, float h, std::vector<juce::Rectangle<float>>& labelBoxes) const;
     void drawPianoKeyboard (juce::Graphics& g) const;
     float frequencyToPlotX (float hz) const noexcept;
     float curveHeight() const noexcept { return splitSpectrum ? plotArea.getHeight() * 0.5f : plotArea.getHeight(); }
@@ -331,6 +331,16 @@ public:
         float passAlpha;
     };
     static SnappedStroke snapStroke (float thickness, float scale, float alpha) noexcept;
+
+    /** The level labels written for a level band from top over h pixels, leaving out those that
+        would overlap a box already taken (which the new boxes join). */
+    struct PlacedLabel
+    {
+        AxisLabel label;
+        juce::Rectangle<float> box;
+    };
+    static std::vector<PlacedLabel> placeDbLabels (const FrequencyAxis& axis, float top, float h,
+                                                   std::vector<juce::Rectangle<float>>& taken);
 
 private:
     //============================================================================== members

@@ -4,6 +4,7 @@
 
 #include "ui/views/SpectrumAnalyzer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ui/look/PixelAlignedCachedImage.h"
@@ -84,17 +85,18 @@ void SpectrumAnalyzer::rebuildGridImage()
         drawFrequencyGrid (g);
 
         g.setFont (Typography::makeLightFont (12.0f));
+        std::vector<juce::Rectangle<float>> labelBoxes;
         if (splitSpectrum)
         {
             const float half = plotArea.getHeight() * 0.5f;
-            drawDbGrid (g, plotArea.getY(), half);
-            drawDbGrid (g, plotArea.getY() + half, half);
+            drawDbGrid (g, plotArea.getY(), half, labelBoxes);
+            drawDbGrid (g, plotArea.getY() + half, half, labelBoxes);
             g.setColour (gridColour);
             g.fillRect (plotArea.getX(), std::trunc (plotArea.getY() + half), plotArea.getWidth(), 1.0f);
         }
         else
         {
-            drawDbGrid (g, plotArea.getY(), plotArea.getHeight());
+            drawDbGrid (g, plotArea.getY(), plotArea.getHeight(), labelBoxes);
         }
 
         if (pianoKeyboard && plotArea.getWidth() > 0.0f && axis.minHz < axis.maxHz)
@@ -176,7 +178,7 @@ void SpectrumAnalyzer::drawFrequencyGrid (juce::Graphics& g) const
     }
 }
 
-void SpectrumAnalyzer::drawDbGrid (juce::Graphics& g, float top, float h) const
+void SpectrumAnalyzer::drawDbGrid (juce::Graphics& g, float top, float h, std::vector<juce::Rectangle<float>>& labelBoxes) const
 {
     const float px = plotArea.getX();
     const float pw = plotArea.getWidth();
@@ -186,15 +188,44 @@ void SpectrumAnalyzer::drawDbGrid (juce::Graphics& g, float top, float h) const
         if (axis.minDb <= (float) e && (float) e <= axis.maxDb)
             g.fillRect (px, std::trunc (top + dbToY (axis, (float) e, h)), pw, 1.0f);
 
-    for (const auto& entry : visibleDbLabels (axis))
+    const auto labels = visibleDbLabels (axis);
+    for (const auto& entry : labels)
     {
-        const float y = top + dbToY (axis, entry.value, h);
         g.setColour (gridColour);
-        g.fillRect (px, std::trunc (y), pw, 1.0f);
-        g.setColour (currentPalette.scaleLabel);
-        g.drawText (entry.text, juce::Rectangle<float> (6.0f, std::trunc (y) - 7.0f, 26.0f, 14.0f),
-                    juce::Justification::centredRight, true);
+        g.fillRect (px, std::trunc (top + dbToY (axis, entry.value, h)), pw, 1.0f);
     }
+
+    g.setColour (currentPalette.scaleLabel);
+    for (const auto& placed : placeDbLabels (axis, top, h, labelBoxes))
+        g.drawText (placed.label.text, placed.box, juce::Justification::centredRight, true);
+}
+
+std::vector<SpectrumAnalyzer::PlacedLabel> SpectrumAnalyzer::placeDbLabels (const FrequencyAxis& axis, float top, float h,
+                                                                            std::vector<juce::Rectangle<float>>& taken)
+{
+    // A label that would overlap one already written is left out (its line stays), so that the
+    // close steps near 0 dB stay legible on a short plot or a half of a split one. The round
+    // tens go first: they are the ones to keep.
+    std::vector<PlacedLabel> placed;
+    const auto labels = visibleDbLabels (axis);
+
+    for (const bool roundTens : { true, false })
+    {
+        for (const auto& entry : labels)
+        {
+            if ((std::fmod (entry.value, 10.0f) == 0.0f) != roundTens)
+                continue;
+
+            const juce::Rectangle<float> box (6.0f, std::trunc (top + dbToY (axis, entry.value, h)) - 7.0f, 26.0f, 14.0f);
+            if (std::any_of (taken.begin(), taken.end(), [&] (const auto& other) { return other.intersects (box); }))
+                continue;
+
+            taken.push_back (box);
+            placed.push_back ({ entry, box });
+        }
+    }
+
+    return placed;
 }
 
 void SpectrumAnalyzer::drawPianoKeyboard (juce::Graphics& g) const

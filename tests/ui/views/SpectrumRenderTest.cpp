@@ -146,3 +146,67 @@ TEST (SpectrumRender, DeviceScaleTwoDrawsTheLayersAtFullResolution)
     EXPECT_GT (brightest (image), 0.5f);
     EXPECT_GT (brightest (stretched), 0.35f);
 }
+
+namespace
+{
+/** Pink noise live, a sine pair as the ghost, ghost shown, peak hold and two guide lines on. */
+struct SceneFixture : AnalyserFixture
+{
+    SceneFixture()
+    {
+        analyser.setGhostSourceAvailable (true);
+        analyser.setGhostVisible (true);
+        analyser.setPeakHold (true);
+        analyser.setSmoothingMode (2);
+        analyser.setEnabled (1, true);
+        analyser.setEnabled (3, true);
+        analyser.setAnchorDb (1, -40.0f);
+        PinkNoiseSignal pink (1.0f);
+        SineSignal tone (2500.0, 48000.0, 0.3f);
+        for (int i = 0; i < 120; ++i)
+            tickBoth (pink, tone, 768);
+    }
+
+    juce::MouseEvent at (float x, float y, juce::ModifierKeys mods)
+    {
+        return makeMouseEvent (analyser, x, y, mods);
+    }
+};
+
+const auto leftButton = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+} // namespace
+
+TEST (SpectrumRender, ScenesWithEveryOverlay)
+{
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        const juce::String suffix = scale > 1.0f ? "-x2" : "";
+
+        {
+            SceneFixture f;
+            f.analyser.mouseDown (f.at (300.0f, 200.0f, leftButton));
+            f.analyser.mouseDrag (f.at (700.0f, 320.0f, leftButton));
+            ASSERT_TRUE (f.analyser.getMeasurement().dragged);
+            keep (renderAt (f.analyser, scale), "ghost-hold-lines-measure" + suffix);
+        }
+        {
+            SceneFixture f;
+            f.analyser.setPianoKeyboard (true);
+            const auto plot = f.analyser.getPlotArea();
+            const float mid = plot.getX() + frequencyToX (f.analyser.getAxis(), 1000.0f, plot.getWidth());
+            f.analyser.mouseDown (f.at (mid, 10.0f, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::commandModifier)));
+            f.analyser.mouseUp (f.at (mid, 10.0f, juce::ModifierKeys::rightButtonModifier));
+            ASSERT_EQ (f.analyser.getActiveBand(), 3);  // a kept notch on "Mid"
+            f.analyser.mouseMove (f.at (plot.getRight() - 40.0f, plot.getY() + 30.0f, {}));
+            keep (renderAt (f.analyser, scale), "notch-hover-keyboard" + suffix);
+        }
+        {
+            SceneFixture f;
+            f.analyser.setSplitSpectrum (true);
+            f.analyser.setFillMode (2);
+            f.analyser.mouseDown (f.at (500.0f, 200.0f, juce::ModifierKeys::rightButtonModifier));
+            keep (renderAt (f.analyser, scale), "split-solid-drag-audition" + suffix);
+            EXPECT_TRUE (f.analyser.getDragAudition().active);
+        }
+    }
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "SpectrumTestSignals.h"
 #include "support/UiTestHelpers.h"
@@ -146,4 +148,38 @@ TEST (SpectrumRendering, ComponentWithoutSizeDrawsNoCurveLayer)
     a.paintEntireComponent (g, false);
     EXPECT_TRUE (a.getCurveLayer().isNull());
     EXPECT_TRUE (a.isCurveLayerDirty());
+}
+
+TEST (SpectrumRendering, LevelLabelsNeverOverlap)
+{
+    auto texts = [] (const std::vector<SpectrumAnalyzer::PlacedLabel>& placed)
+    {
+        std::vector<std::string> result;
+        for (const auto& p : placed)
+            result.emplace_back (p.label.text);
+        std::sort (result.begin(), result.end());
+        return result;
+    };
+
+    FrequencyAxis axis;  // -90 .. +3
+    std::vector<juce::Rectangle<float>> taken;
+    // The full plot of a 600-pixel view has room for every label.
+    EXPECT_EQ (SpectrumAnalyzer::placeDbLabels (axis, 24.0f, 550.0f, taken).size(), 13u);
+
+    // Split into halves, the close steps near 0 dB give way to the round tens.
+    taken.clear();
+    const auto upper = SpectrumAnalyzer::placeDbLabels (axis, 24.0f, 275.0f, taken);
+    const auto lower = SpectrumAnalyzer::placeDbLabels (axis, 299.0f, 275.0f, taken);
+    const auto upperTexts = texts (upper);
+    const auto lowerTexts = texts (lower);
+    for (const std::string t : { "-10", "-20", "-30", "-40", "-50", "-60", "-70", "-80", "-90" })
+    {
+        EXPECT_EQ (std::count (upperTexts.begin(), upperTexts.end(), t), 1) << t;
+        EXPECT_EQ (std::count (lowerTexts.begin(), lowerTexts.end(), t), 1) << t;
+    }
+    EXPECT_EQ (std::count (upperTexts.begin(), upperTexts.end(), "0"), 1);
+
+    for (size_t i = 0; i < taken.size(); ++i)
+        for (size_t j = i + 1; j < taken.size(); ++j)
+            EXPECT_FALSE (taken[i].intersects (taken[j])) << i << " " << j;
 }
