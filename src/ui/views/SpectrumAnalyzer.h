@@ -35,7 +35,9 @@ public:
     SpectrumAnalyzer();
     ~SpectrumAnalyzer() override;
 
-    // The guide-line setters share names with Component's; both stay reachable.
+    // The guide-line operations share names with Component's. isEnabled and setEnabled stay
+    // reachable here; setColour (int, Colour) on an analyser is the guide line's, while JUCE's
+    // own colour ids are still set through a juce::Component reference.
     using juce::Component::isEnabled;
     using juce::Component::setEnabled;
 

@@ -237,3 +237,22 @@ TEST (SpectrumPointer, CommandWheelZoomsTheLevelRange)
     f.analyser.mouseWheelMove (f.at (5.0f, 300.0f, juce::ModifierKeys::commandModifier), wheel);  // outside the plot
     EXPECT_EQ (f.rangeChanges, 2);
 }
+
+TEST (SpectrumPointer, FullScreenSwitchReportsItsStateOnlyWhenClicked)
+{
+    PointerFixture f;
+    std::vector<bool> calls;
+    f.analyser.onFullscreenToggle = [&] (bool on) { calls.push_back (on); };
+
+    auto* button = dynamic_cast<juce::Button*> (f.analyser.getChildComponent (0));
+    ASSERT_NE (button, nullptr);
+    EXPECT_EQ (button->getBounds(), juce::Rectangle<int> (1050, 28, 24, 24));
+
+    button->triggerClick();
+    dispatchPendingMessages();
+    EXPECT_EQ (calls, std::vector<bool> { true });
+
+    f.analyser.setFullscreenButtonState (false);
+    EXPECT_FALSE (button->getToggleState());
+    EXPECT_EQ (calls.size(), 1u);
+}
