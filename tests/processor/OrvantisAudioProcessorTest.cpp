@@ -93,10 +93,26 @@ TEST (Processor, HeadroomIsZeroForSilenceAndHistoryCopiesNothingForBadArguments)
     EXPECT_EQ (p.getShortTermHistory (dest, 0), 0);
 }
 
-TEST (Processor, CreatesAnEditor)
+TEST (Processor, EditorsComeAndGoWhileAudioRuns)
 {
     OrvantisAudioProcessor p;
-    std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
-    ASSERT_NE (editor, nullptr);
+    p.setRateAndBufferSizeDetails (48000.0, 512);
+    p.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+
+    for (int round = 0; round < 3; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
+        ASSERT_NE (editor, nullptr);
+        for (int i = 0; i < 4; ++i)
+        {
+            buffer.clear();
+            p.processBlock (buffer, midi);
+        }
+        editor.reset();
+        // Once the editor is gone no delivery may reach its views.
+        p.processBlock (buffer, midi);
+    }
     EXPECT_TRUE (p.hasEditor());
 }
