@@ -152,8 +152,23 @@ bool ReferencePlayer::render (juce::AudioBuffer<float>& out, int n) noexcept
         }
     }
 
-    // 5.
-    if (currentClip == nullptr || currentClip->buffer.getNumSamples() <= 0 || currentClip->buffer.getNumChannels() < 2)
+    // 5. A clip with nothing to play has nothing to fade out either: the one waiting behind it
+    //    takes over at once, or it would wait for good.
+    const auto isPlayable = [] (const ReferenceClip* c)
+    {
+        return c != nullptr && c->buffer.getNumSamples() > 0 && c->buffer.getNumChannels() >= 2;
+    };
+
+    if (switching && ! isPlayable (currentClip))
+    {
+        retire (currentClip);
+        currentClip = nextClip;
+        nextClip = nullptr;
+        playPosition = 0;
+        switching = false;
+    }
+
+    if (! isPlayable (currentClip))
         return false;
 
     const auto& clip = currentClip->buffer;

@@ -208,6 +208,25 @@ TEST_F (ReferencePlayerTest, ClearRetiresBothClipsThroughTheSlotAndAParkingPlace
     EXPECT_EQ (TrackedClip::alive.load(), 0);
 }
 
+// A clip with nothing to play (an empty loop region) cannot fade out, so it must not hold back
+// the clip that replaces it.
+TEST_F (ReferencePlayerTest, AClipAfterAnEmptyOneStillPlays)
+{
+    player.prepare (48000.0);
+    player.setClip (constantClip (0, 0.0f));
+    juce::AudioBuffer<float> out (2, 64);
+    EXPECT_FALSE (player.render (out, 64));
+
+    player.setClip (constantClip (4800, 0.5f));
+    const auto left = play (1024);
+    EXPECT_NEAR (left[239], 0.25f, 0.01f) << "the new clip fades in from its start";
+    EXPECT_NEAR (left[1000], 0.5f, 1e-6);
+    EXPECT_EQ (player.getPositionSamples(), 1024);
+
+    player.freeRetired();
+    EXPECT_EQ (TrackedClip::freed.load(), 1) << "the empty clip left through the retire slot";
+}
+
 TEST_F (ReferencePlayerTest, UnfitBuffersRenderNothing)
 {
     player.prepare (48000.0);
