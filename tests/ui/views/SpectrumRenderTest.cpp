@@ -8,6 +8,8 @@
 
 #include "SpectrumTestSignals.h"
 #include "support/UiTestHelpers.h"
+#include "ui/look/SkinBackground.h"
+#include "ui/look/ThemePalette.h"
 
 using namespace orvantis::test;
 
@@ -209,4 +211,23 @@ TEST (SpectrumRender, ScenesWithEveryOverlay)
             EXPECT_TRUE (f.analyser.getDragAudition().active);
         }
     }
+}
+
+TEST (SpectrumRender, ThemePictureShowsThroughTheGrid)
+{
+    setCurrentTheme (6);  // a theme with its own background picture
+    {
+        SceneFixture f;
+        f.analyser.refreshColours();
+        const auto image = renderAt (f.analyser, 1.0f);
+        keep (image, "theme-picture");
+
+        // With a picture the grid is a transparent layer over it, not an opaque backdrop.
+        EXPECT_TRUE (f.analyser.getGridImage().hasAlphaChannel());
+    }
+    setCurrentTheme (2);
+
+    SceneFixture plain;
+    renderAt (plain.analyser, 1.0f);
+    EXPECT_FALSE (plain.analyser.getGridImage().hasAlphaChannel());
 }
