@@ -167,6 +167,17 @@ void FftEngine::process (const std::vector<float>& ring0, const std::vector<floa
         }
     }
 
+    // An infinite or NaN sample from upstream turns the frame's magnitudes into infinities and
+    // NaNs, which the running average, the TRN average and the smoothing would keep for good:
+    // those bins read as silence for this frame instead.
+    for (int i = 0; i < numBins; ++i)
+    {
+        if (! std::isfinite (primary[i]))
+            primary[i] = 0.0f;
+        if (! std::isfinite (secondary[i]))
+            secondary[i] = 0.0f;
+    }
+
     // 4. TRN: the running average is the tonal part, the excess over it the transient part.
     if (channelMode == 2)
     {

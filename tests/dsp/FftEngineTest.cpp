@@ -275,3 +275,44 @@ TEST (FftEngine, SmoothingFlattensTheSpectrumAroundATone)
     }
     EXPECT_NEAR (smoothed.primary[600], -120.0f, 0.01) << "nothing reaches beyond the band";
 }
+
+// One infinite or NaN sample from upstream (a plug-in blowing up before ours) must cost at most the
+// frames that contain it: afterwards the spectra read as if it had never come, in every mode.
+TEST (FftEngine, RecoversFromANonFiniteSample)
+{
+    struct Case { int channelMode, smoothingMode; float bad; };
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = { { 0, 0, inf }, { 0, 1, inf }, { 0, 1, nan }, { 2, 0, inf }, { 2, 0, nan }, { 2, 1, nan } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "mode " << c.channelMode << ", smoothing " << c.smoothingMode << ", sample " << c.bad);
+        FftEngine hit, clean;
+        for (auto* e : { &hit, &clean })
+        {
+            e->prepare (11, -90.0f);
+            e->setSampleRate (48000.0);
+            e->channelMode = c.channelMode;
+            e->setSmoothing (c.smoothingMode);
+        }
+
+        const auto sine = sineAtBin (2048, 64, 0.5f);
+        auto damaged = sine;
+        damaged[100] = c.bad;
+
+        Spectra a, b;
+        a = analyse (hit, damaged, sine);
+        for (int frame = 0; frame < 200; ++frame)
+        {
+            a = analyse (hit, sine, sine, a);
+            b = analyse (clean, sine, sine, b);
+        }
+
+        int differing = 0;
+        for (size_t i = 0; i < a.primary.size(); ++i)
+            for (auto [x, y] : { std::pair (a.primary[i], b.primary[i]), std::pair (a.secondary[i], b.secondary[i]) })
+                if (! (std::abs (x - y) <= 0.01f))
+                    ++differing;
+        EXPECT_EQ (differing, 0);
+    }
+}
