@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "dsp/NoSmoothingStrategy.h"
 #include "dsp/OctaveSmoothingStrategy.h"
@@ -103,7 +104,10 @@ void FftEngine::toDecibels (const float* magnitudes, std::vector<float>& output)
     for (int i = 0; i < numBins; ++i)
     {
         const float scaled = k * magnitudes[i];
-        const float fresh = scaled > 0.0f ? std::max (floorDb, 20.0f * std::log10 (scaled)) : floorDb;
+        // A frame with an infinite or NaN sample reads as silence rather than leave the average,
+        // and through the smoothing its neighbours, at infinity or NaN for good.
+        const float fresh = scaled > 0.0f && scaled <= std::numeric_limits<float>::max()
+                                ? std::max (floorDb, 20.0f * std::log10 (scaled)) : floorDb;
         float& value = output[(size_t) i];
 
         if (fresh - value > instantRiseDb)
@@ -167,24 +171,14 @@ void FftEngine::process (const std::vector<float>& ring0, const std::vector<floa
         }
     }
 
-    // An infinite or NaN sample from upstream turns the frame's magnitudes into infinities and
-    // NaNs, which the running average, the TRN average and the smoothing would keep for good:
-    // those bins read as silence for this frame instead.
-    for (int i = 0; i < numBins; ++i)
-    {
-        if (! std::isfinite (primary[i]))
-            primary[i] = 0.0f;
-        if (! std::isfinite (secondary[i]))
-            secondary[i] = 0.0f;
-    }
-
     // 4. TRN: the running average is the tonal part, the excess over it the transient part.
     if (channelMode == 2)
     {
         for (int i = 0; i < numBins; ++i)
         {
             float& average = tonalAverage[(size_t) i];
-            const float magnitude = primary[i];
+            // An infinite or NaN sample would stay in the average for good: such bins count as silence.
+            const float magnitude = primary[i] <= std::numeric_limits<float>::max() ? primary[i] : 0.0f;
             average = 0.85f * average + 0.14999998f * magnitude;
             primary[i] = std::max (magnitude - average, 0.0f);
             secondary[i] = average;
