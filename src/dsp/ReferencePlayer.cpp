@@ -17,7 +17,7 @@ ReferencePlayer::~ReferencePlayer()
 
 void ReferencePlayer::prepare (double fs)
 {
-    sampleRate = fs > 0.0 && std::isfinite (fs) ? fs : 44100.0;
+    sampleRate.store (fs > 0.0 && std::isfinite (fs) ? fs : 44100.0, std::memory_order_relaxed);
 
     const double rampRate = std::isfinite (fs) ? std::max (0.0, fs) : 0.0;
     fadeRamp.reset ((int) std::floor (rampRate * 0.01));
@@ -76,9 +76,10 @@ float ReferencePlayer::trimGain() const noexcept
 double ReferencePlayer::getPositionSeconds() const noexcept
 {
     const double start = clipStartSeconds.load (std::memory_order_relaxed);
-    if (sampleRate <= 0.0)
+    const double rate = sampleRate.load (std::memory_order_relaxed);
+    if (rate <= 0.0)
         return start;
-    return positionSamples.load (std::memory_order_relaxed) / sampleRate + start;
+    return positionSamples.load (std::memory_order_relaxed) / rate + start;
 }
 
 //==============================================================================
@@ -182,7 +183,7 @@ bool ReferencePlayer::render (juce::AudioBuffer<float>& out, int n) noexcept
 
     // The seam: the clip's last e samples cross-fade into its first e samples, so after the first
     // pass each loop plays samples e .. L-1 and joins itself without a click.
-    const int seam = juce::jlimit (0, length / 4, (int) (sampleRate * 0.005));
+    const int seam = juce::jlimit (0, length / 4, (int) (sampleRate.load (std::memory_order_relaxed) * 0.005));
 
     float* outLeft = out.getWritePointer (0);
     float* outRight = out.getWritePointer (1);

@@ -83,7 +83,8 @@ private:
     int playPosition = 0;
     bool switching = false;
 
-    double sampleRate = 44100.0;
+    // Written by prepare on whichever thread prepares the processor, read by the message thread.
+    std::atomic<double> sampleRate { 44100.0 };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> fadeRamp, levelRamp;
 
     JUCE_DECLARE_NON_COPYABLE (ReferencePlayer)

@@ -316,3 +316,31 @@ TEST (ReferencePlayerConcurrency, ClipsHandedOverWhileRenderingAreFreedOnceOnThe
     EXPECT_EQ (TrackedClip::alive.load(), 0);
     EXPECT_EQ (TrackedClip::freedOnAudioThread.load(), 0);
 }
+
+// A host may prepare the processor on its own thread while the reference strip's timer reads the
+// play position on the message thread.
+TEST (ReferencePlayerConcurrency, PositionCanBeReadWhileAnotherThreadPrepares)
+{
+    ReferencePlayer player;
+    player.prepare (48000.0);
+    std::atomic<bool> stop { false };
+    std::atomic<int> prepares { 0 };
+
+    std::thread host ([&]
+    {
+        for (int i = 0; ! stop.load(); ++i)
+        {
+            player.prepare (i % 2 == 0 ? 44100.0 : 96000.0);
+            ++prepares;
+        }
+    });
+
+    while (prepares.load() < 2)
+        std::this_thread::yield();
+
+    for (int i = 0; i < 20000; ++i)
+        ASSERT_TRUE (std::isfinite (player.getPositionSeconds()));
+
+    stop = true;
+    host.join();
+}
