@@ -7,6 +7,7 @@
 #include <png.h>
 
 #include "ui/look/EmbeddedResources.h"
+#include "ui/look/PictureIntegrity.h"
 #include "ui/look/SkinAnimations.h"
 #include "ui/look/ThemePalette.h"
 
@@ -87,6 +88,9 @@ namespace
             return {};
 
         if (hasPngSignature (data) && ! isIntactPng (data))
+            return {};
+
+        if (PictureIntegrity::hasJpegSignature (data) && ! PictureIntegrity::isIntactJpeg (data))
             return {};
 
         juce::MemoryInputStream stream (data, false);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/look/SkinBackground.h"
@@ -352,5 +354,57 @@ TEST_F (SkinBackgroundTest, OnlyReadablePicturesAreAccepted)
     skin().setSource (SkinBackground::imageFile, pngNamedJpg.getFullPathName(), 1.0f);
     EXPECT_TRUE (skin().hasPicture());
     skin().setSource (SkinBackground::imageFile, upperSvg.getFullPathName(), 1.0f);
+    EXPECT_TRUE (skin().hasPicture());
+}
+
+TEST_F (SkinBackgroundTest, DamagedJpegFilesAreRefusedWithoutBringingTheProgramDown)
+{
+    // JUCE's JPEG reader returns from the system libjpeg's error exit, which libjpeg does not
+    // survive: a damaged file must be refused before that reader sees it.
+    juce::Image picture (juce::Image::RGB, 64, 48, true);
+    {
+        juce::Graphics g (picture);
+        g.setGradientFill (juce::ColourGradient (juce::Colours::red, 0.0f, 0.0f, juce::Colours::blue, 64.0f, 48.0f, false));
+        g.fillAll();
+    }
+    juce::MemoryOutputStream encoded;
+    ASSERT_TRUE (juce::JPEGImageFormat().writeImageToStream (picture, encoded));
+    const auto bytes = encoded.getMemoryBlock();
+    ASSERT_GT (bytes.getSize(), 200u);
+
+    const auto writeBytes = [this] (const juce::String& name, const juce::MemoryBlock& data, size_t size)
+    {
+        const auto file = folder.getChildFile (name);
+        EXPECT_TRUE (file.replaceWithData (data.getData(), size));
+        return file;
+    };
+
+    const auto whole = writeBytes ("whole.jpg", bytes, bytes.getSize());
+
+    struct Case { juce::String name; juce::MemoryBlock data; size_t size; };
+    std::vector<Case> cases;
+    for (size_t start : { (size_t) 4, (size_t) 30, (size_t) 150 })
+    {
+        juce::MemoryBlock damaged (bytes);
+        for (size_t i = start; i < juce::jmin (damaged.getSize() - 2, start + 200); ++i)
+            static_cast<unsigned char*> (damaged.getData())[i] ^= 0x5a;
+        cases.push_back ({ "damaged-at-" + juce::String ((int) start) + ".jpg", damaged, damaged.getSize() });
+    }
+    cases.push_back ({ "header-cut.jpg", bytes, 100 });
+    cases.push_back ({ "pixels-cut.jpg", bytes, bytes.getSize() - 60 });
+
+    EXPECT_TRUE (isLoadableBackgroundImage (whole.getFullPathName()));
+
+    for (const auto& c : cases)
+    {
+        const auto file = writeBytes (c.name, c.data, c.size);
+        EXPECT_FALSE (isLoadableBackgroundImage (file.getFullPathName())) << c.name;
+
+        // A stored path that now names a damaged file: the panels show the plain background.
+        skin().setSource (SkinBackground::imageFile, file.getFullPathName(), 1.0f);
+        EXPECT_FALSE (skin().hasPicture()) << c.name;
+    }
+
+    skin().setSource (SkinBackground::imageFile, whole.getFullPathName(), 1.0f);
     EXPECT_TRUE (skin().hasPicture());
 }
