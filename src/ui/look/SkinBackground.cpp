@@ -7,6 +7,7 @@
 #include <png.h>
 
 #include "ui/look/EmbeddedResources.h"
+#include "ui/look/GifReader.h"
 #include "ui/look/PictureIntegrity.h"
 #include "ui/look/SkinAnimations.h"
 #include "ui/look/ThemePalette.h"
@@ -101,6 +102,10 @@ namespace
         stream.setPosition (0);
         if (format == nullptr || ! format->canUnderstand (stream))
             return {};
+
+        // JUCE's GIF reader indexes its tables with values from the file unchecked.
+        if (dynamic_cast<juce::GIFImageFormat*> (format) != nullptr)
+            return GifReader::decode (data.getData(), data.getSize());
 
         stream.setPosition (0);
         return format->decodeImage (stream);
