@@ -173,7 +173,13 @@ float getTextScale()
 
 void setTextScale (float scale)          { storeValue (SettingsKeys::textScale, realValue (scale)); }
 
-float getDisplayBrightness()             { return readRealOnce (SettingsKeys::displayBrightness, 1.0); }
+float getDisplayBrightness()
+{
+    // A finite double can still be too large for a float: what reaches the views must be finite.
+    const float brightness = readRealOnce (SettingsKeys::displayBrightness, 1.0);
+    return std::isfinite (brightness) ? brightness : 1.0f;
+}
+
 void setDisplayBrightness (float value)  { storeValue (SettingsKeys::displayBrightness, realValue (value)); }
 
 SkinBackgroundSettings loadSkinBackgroundSettings()

@@ -59,6 +59,7 @@ TEST_F (SettingsReadRules, EveryKeyFollowsItsReadRuleAndClamp)
         { "displayBrightness", "1.7", [] { return (double) getDisplayBrightness(); }, 1.7 },
         { "displayBrightness", "5", [] { return (double) getDisplayBrightness(); }, 5.0 },
         { "displayBrightness", "nan", [] { return (double) getDisplayBrightness(); }, 1.0 },
+        { "displayBrightness", "1e300", [] { return (double) getDisplayBrightness(); }, 1.0 },   // infinite as a float
         { "skinBgMode", "7", [] { return (double) loadSkinBackgroundSettings().mode; }, 2 },
         { "skinBgMode", "-3", [] { return (double) loadSkinBackgroundSettings().mode; }, 0 },
         { "skinBgOpacity", nullptr, [] { return (double) loadSkinBackgroundSettings().opacity; }, 0.35 },
