@@ -1,7 +1,11 @@
 #include "ui/look/PictureIntegrity.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -91,4 +95,113 @@ bool PictureIntegrity::isIntactJpeg (const juce::MemoryBlock& data)
     const bool intact = decodesCleanly (info, trap, data);
     jpeg_destroy_decompress (&info);
     return intact;
+}
+
+//==============================================================================
+namespace
+{
+    /** The ids that an element refers to: a <use>'s link, and every url(#id) in its attributes. */
+    juce::StringArray getReferencedIds (const juce::XmlElement& element)
+    {
+        juce::StringArray ids;
+
+        if (element.getTagNameWithoutNamespace() == "use")
+        {
+            const auto link = element.getStringAttribute ("xlink:href");
+            if (link.startsWithChar ('#'))
+                ids.add (link.substring (1));
+        }
+
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+        {
+            const auto value = element.getAttributeValue (i);
+
+            for (int start = value.indexOf ("url(#"); start >= 0; start = value.indexOf (start + 1, "url(#"))
+                ids.add (value.substring (start + 5).upToFirstOccurrenceOf (")", false, false).trim());
+        }
+
+        ids.removeEmptyStrings();
+        return ids;
+    }
+}
+
+bool PictureIntegrity::hasCircularReference (const juce::XmlElement& svg)
+{
+    // Every element in document (depth-first) order, and the first holder of each id as the SVG
+    // reader looks ids up: below the root, never a <defs>.
+    std::vector<const juce::XmlElement*> elements;
+    std::unordered_map<const juce::XmlElement*, int> indexOf;
+    std::unordered_map<juce::String, int> holderOfId;
+
+    for (std::vector<const juce::XmlElement*> stack { &svg }; ! stack.empty();)
+    {
+        const auto* e = stack.back();
+        stack.pop_back();
+
+        indexOf[e] = (int) elements.size();
+        elements.push_back (e);
+
+        const auto id = e->getStringAttribute ("id");
+        if (e != &svg && id.isNotEmpty() && ! e->hasTagName ("defs"))
+            holderOfId.emplace (id, indexOf[e]);
+
+        const auto firstChild = stack.size();
+        for (auto* child : e->getChildIterator())
+            stack.push_back (child);
+        std::reverse (stack.begin() + (long) firstChild, stack.end());
+    }
+
+    // Edges: an element leads to its children and to what it refers to.
+    std::vector<std::vector<int>> edges (elements.size());
+    for (size_t i = 0; i < elements.size(); ++i)
+    {
+        for (auto* child : elements[i]->getChildIterator())
+            edges[i].push_back (indexOf[child]);
+
+        for (const auto& id : getReferencedIds (*elements[i]))
+        {
+            const auto holder = holderOfId.find (id);
+            if (holder != holderOfId.end())
+                edges[i].push_back (holder->second);
+        }
+    }
+
+    // Depth-first search without recursion (documents may nest deeply): a loop is an edge back
+    // to an element still on the path.
+    enum : char { unseen, onPath, done };
+    std::vector<char> state (elements.size(), unseen);
+
+    for (size_t root = 0; root < elements.size(); ++root)
+    {
+        if (state[root] != unseen)
+            continue;
+
+        std::vector<std::pair<int, size_t>> path { { (int) root, 0 } };
+        state[root] = onPath;
+
+        while (! path.empty())
+        {
+            auto& [node, nextEdge] = path.back();
+
+            if (nextEdge == edges[(size_t) node].size())
+            {
+                state[(size_t) node] = done;
+                path.pop_back();
+                continue;
+            }
+
+            const int target = edges[(size_t) node][nextEdge++];
+
+            if (state[(size_t) target] == onPath)
+                return true;
+
+            if (state[(size_t) target] == unseen)
+            {
+                state[(size_t) target] = onPath;
+                path.push_back ({ target, 0 });
+            }
+        }
+    }
+
+    return false;
 }

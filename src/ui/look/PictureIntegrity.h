@@ -13,4 +13,10 @@ namespace PictureIntegrity
         without an error and without running out of data. Pictures of more than 256 MiB of pixels
         are refused too. */
     bool isIntactJpeg (const juce::MemoryBlock& data);
+
+    /** Whether an SVG document refers back to itself: a <use> or a url(#id) reference (a clip
+        path, a fill) that leads, directly or through other references, to an element that holds
+        the referring one. The SVG format forbids such loops; JUCE's SVG reader follows them
+        until its stack runs out. */
+    bool hasCircularReference (const juce::XmlElement& svg);
 }

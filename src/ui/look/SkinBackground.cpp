@@ -43,7 +43,7 @@ namespace
     std::unique_ptr<juce::Drawable> loadSvgFile (const juce::File& file)
     {
         auto xml = juce::parseXML (file);
-        if (xml == nullptr || ! xml->hasTagName ("svg"))
+        if (xml == nullptr || ! xml->hasTagName ("svg") || PictureIntegrity::hasCircularReference (*xml))
             return {};
 
         return juce::Drawable::createFromSVG (*xml);

@@ -4,6 +4,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <BinaryData.h>
+
+#include "ui/look/PictureIntegrity.h"
 #include "ui/look/SkinBackground.h"
 #include "ui/look/ThemePalette.h"
 
@@ -407,4 +410,43 @@ TEST_F (SkinBackgroundTest, DamagedJpegFilesAreRefusedWithoutBringingTheProgramD
 
     skin().setSource (SkinBackground::imageFile, whole.getFullPathName(), 1.0f);
     EXPECT_TRUE (skin().hasPicture());
+}
+
+TEST_F (SkinBackgroundTest, SvgFilesThatReferToThemselvesAreRefused)
+{
+    // JUCE's SVG reader follows <use> links and clip paths without noticing a loop, until the
+    // stack runs out. The format forbids such loops, so these files are no pictures.
+    const juce::String head (R"x(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="0 0 16 9">)x");
+
+    struct Case { const char* name; const char* body; bool loadable; };
+    const Case cases[] = {
+        { "use of itself", R"x(<use id="u" xlink:href="#u"/>)x", false },
+        { "two uses of each other", R"x(<use id="a" xlink:href="#b"/><use id="b" xlink:href="#a"/>)x", false },
+        { "clip path clipped by itself",
+          R"x(<defs><clipPath id="c"><g><rect width="5" height="5" style="clip-path: url(#c)"/></g></clipPath></defs>)x"
+          R"x(<rect width="16" height="9" clip-path="url(#c)"/>)x", false },
+        { "uses, a clip path and a gradient without loops",
+          R"x(<defs><linearGradient id="g"><stop offset="0" stop-color="#f00"/><stop offset="1" stop-color="#00f"/></linearGradient>)x"
+          R"x(<clipPath id="c"><rect width="8" height="9"/></clipPath><rect id="r" width="4" height="4"/></defs>)x"
+          R"x(<rect width="16" height="9" fill="url(#g)" clip-path="url(#c)"/><use xlink:href="#r"/><use xlink:href="#missing"/>)x", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = writeText (juce::String (c.name).replaceCharacter (' ', '-') + ".svg", head + c.body + "</svg>");
+        EXPECT_EQ (isLoadableBackgroundImage (file.getFullPathName()), c.loadable) << c.name;
+
+        skin().setSource (SkinBackground::imageFile, file.getFullPathName(), 1.0f);
+        EXPECT_EQ (skin().hasPicture(), c.loadable) << c.name;
+    }
+
+    // The program's own artwork has no loops.
+    for (int theme = 3; theme <= 9; ++theme)
+    {
+        int size = 0;
+        const auto* data = BinaryData::getNamedResource (Themes::getBackgroundResourceName (theme), size);
+        const auto xml = juce::parseXML (juce::String::fromUTF8 (data, size));
+        ASSERT_NE (xml, nullptr) << theme;
+        EXPECT_FALSE (PictureIntegrity::hasCircularReference (*xml)) << theme;
+    }
 }
