@@ -50,6 +50,11 @@ void SpectrumAnalyzer::processNewSamples (int n)
 {
     if (frozen || ! isVisible())
     {
+        // The live samples went into the history all the same; the ghost's dropped stretch
+        // leaves a join in its history that no later window may straddle.
+        live.noteSamples (n, fftSize);
+        if (ghostFifo.getNumReady() > 0)
+            ghost.windowFill = 0;
         ghostFifo.discardPending();
         return;
     }
@@ -61,7 +66,10 @@ void SpectrumAnalyzer::processNewSamples (int n)
     {
         samplesToSkip -= n;
         if (samplesToSkip > 0)
+        {
+            live.noteSamples (n, fftSize);
             return;
+        }
     }
 
     const bool newFrame = analyseHistory (fifo, live, n) > 0;
@@ -106,6 +114,9 @@ int SpectrumAnalyzer::analyseHistory (const SampleFifo& source, CurveSet& set, i
         remaining -= step;
         set.hopCounter = 0;
 
+        if (set.windowFill + last + 1 < fftSize)
+            continue;  // the window still reaches back before the history's fresh start
+
         const int start = (((firstNew + last + 1 - fftSize) % historySize) + historySize) % historySize;
         const int head = juce::jmin (fftSize, historySize - start);
         std::copy_n (ring0.begin() + start, head, frameWindow0.begin());
@@ -118,6 +129,7 @@ int SpectrumAnalyzer::analyseHistory (const SampleFifo& source, CurveSet& set, i
     }
 
     set.hopCounter += remaining;
+    set.noteSamples (count, fftSize);
 
     if (&set == &live)
         framesAnalysed += frames;
@@ -294,11 +306,13 @@ void SpectrumAnalyzer::setFftOrder (int order)
 
     setHistorySize (historyLength());
     live.hopCounter = 0;
+    live.windowFill = 0;
     samplesToSkip = fftSize;
     live.reset (numBins, axis.minDb);
 
     ghostFifo.setHistorySize (historyLength());
     ghost.hopCounter = 0;
+    ghost.windowFill = 0;
     ghost.reset (numBins, axis.minDb);
 
     resetFifos();
@@ -361,6 +375,7 @@ void SpectrumAnalyzer::resetAnalysis()
     setEngineFloor();
 
     ghostFifo.setHistorySize (historyLength());
+    ghost.windowFill = 0;
     ghost.reset (numBins, axis.minDb);
     ghost.clearPaths();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -220,12 +221,17 @@ public:
         std::vector<float> primaryPeak, secondaryPeak;          // infinite peak hold
         juce::Path primaryPath, secondaryPath, primaryPeakPath, secondaryPeakPath;
         int hopCounter = 0;
+        // Samples in the history since it last started afresh (zeros, or a join after dropped
+        // samples), up to the FFT size: a frame is analysed only once its whole window holds
+        // them, so no window carries the step of that start.
+        int windowFill = 0;
         bool snapOnNextFrame = true;
 
         void reset (int numBins, float floorDb);
         void clearPaths();
         /** Raises the held peaks to the newest frames; true when any value rose. */
         bool updatePeaks (int count);
+        void noteSamples (int count, int fftSize) noexcept { windowFill = std::min (fftSize, windowFill + count); }
     };
 
     const CurveSet& getLiveCurves() const noexcept { return live; }

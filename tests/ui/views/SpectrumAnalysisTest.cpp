@@ -257,3 +257,82 @@ TEST (SpectrumAnalysis, FifoResetWaitsForTheSinkLock)
     audio.join();
     EXPECT_EQ (f.analyser.getFftSize(), 2048);
 }
+
+namespace
+{
+/** The loudest held peak more than 8 bins away from bin k. */
+float farPeak (const std::vector<float>& peaks, double k, int* where = nullptr)
+{
+    float worst = -1000.0f;
+    for (int i = 1; i < (int) peaks.size(); ++i)
+        if (std::abs (i - k) > 8.0 && peaks[(size_t) i] > worst)
+        {
+            worst = peaks[(size_t) i];
+            if (where != nullptr)
+                *where = i;
+        }
+    return worst;
+}
+} // namespace
+
+TEST (SpectrumAnalysis, NoFrameReadsAWindowThatReachesBackBeforeAFreshHistory)
+{
+    // A full-scale sine halfway between two bins, with the peak hold catching every frame. A
+    // frame whose window still holds zeros of a just-cleared history (or the join of a stretch
+    // that was dropped) has a step in it, and its leakage would be held across the spectrum.
+    struct Case
+    {
+        const char* name;
+        double rate;
+        int order;
+        int tick;
+        bool ghost;
+        std::function<void (AnalyserFixture&, SineSignal&, SineSignal&)> disturb;
+    };
+
+    const Case cases[] = {
+        { "live warm-up, 256 points, 48 kHz", 48000.0, 8, 768, false, {} },
+        { "live warm-up, 2048 points, 192 kHz", 192000.0, 11, 3072, false, {} },
+        { "ghost warm-up, 8192 points", 48000.0, 13, 768, true, {} },
+        { "ghost after a click clears the curves", 48000.0, 13, 768, true,
+          [] (AnalyserFixture& f, SineSignal&, SineSignal&) { f.analyser.resetAnalysis(); } },
+        { "ghost after a frozen stretch", 48000.0, 13, 768, true,
+          [] (AnalyserFixture& f, SineSignal& live, SineSignal& ghost)
+          {
+              f.analyser.setFrozen (true);
+              for (int i = 0; i < 7; ++i)
+                  f.tickBoth (live, ghost, 768);
+              f.analyser.setFrozen (false);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        AnalyserFixture f (c.rate);
+        f.analyser.setDbRange (-160.0f, 3.0f);
+        f.analyser.setFftOrder (c.order);
+        f.analyser.setGhostSourceAvailable (true);
+        f.analyser.setGhostVisible (true);
+        f.analyser.setPeakHold (true);
+
+        const double k = (1 << c.order) / 8 + 0.5;
+        SineSignal live (k * c.rate / (1 << c.order), c.rate, 1.0f);
+        SineSignal ghost (k * c.rate / (1 << c.order), c.rate, 1.0f);
+
+        const int ticks = juce::jmax (40, 4 * (1 << c.order) / c.tick);
+        for (int i = 0; i < ticks; ++i)
+            f.tickBoth (live, ghost, c.tick);
+
+        if (c.disturb)
+        {
+            c.disturb (f, live, ghost);
+            for (int i = 0; i < ticks; ++i)
+                f.tickBoth (live, ghost, c.tick);
+        }
+
+        const auto& curves = c.ghost ? f.analyser.getGhostCurves() : f.analyser.getLiveCurves();
+        EXPECT_GT (curves.primaryPeak[(size_t) k], -3.0f) << c.name;
+        int where = -1;
+        EXPECT_LT (farPeak (curves.primaryPeak, k, &where), -90.0f) << c.name << ", bin " << where;
+    }
+}
