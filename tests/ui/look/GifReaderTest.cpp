@@ -20,6 +20,7 @@ namespace
         int transparent = -1;
         bool interlaced = false;
         int minCodeSize = 8;
+        bool clearWhenFull = true;   // else the full table is kept, as some writers do
 
         std::vector<juce::uint8> encode() const
         {
@@ -95,13 +96,14 @@ namespace
                 }
 
                 emit (prefix);
-                table[{ prefix, k }] = next++;
+                if (next < 4096)
+                    table[{ prefix, k }] = next++;
                 // The reader makes each entry one code later than the writer, so the writer widens
                 // its codes one entry later too.
                 if (next > (1 << codeWidth) && codeWidth < 12)
                     ++codeWidth;
 
-                if (next == 4096)
+                if (next == 4096 && clearWhenFull)
                 {
                     emit (clear);
                     table.clear();
@@ -160,11 +162,12 @@ namespace
 
 TEST (GifReader, DecodesEveryPixelOfCompressedPictures)
 {
-    struct Case { const char* name; int w, h, colours, minCodeSize; bool interlaced; int transparent; };
+    struct Case { const char* name; int w, h, colours, minCodeSize; bool interlaced; int transparent; bool clearWhenFull = true; };
     const Case cases[] = {
         { "small, 4 colours", 7, 5, 4, 2, false, -1 },
         { "one pixel", 1, 1, 2, 2, false, -1 },
         { "table fills and clears", 320, 200, 16, 4, false, -1 },
+        { "table fills and stays full", 320, 200, 16, 4, false, -1, false },
         { "interlaced", 41, 29, 64, 8, true, -1 },
         { "interlaced, two rows", 9, 2, 4, 2, true, -1 },
         { "transparent index", 30, 20, 8, 3, false, 5 },
@@ -177,6 +180,7 @@ TEST (GifReader, DecodesEveryPixelOfCompressedPictures)
         gif.minCodeSize = c.minCodeSize;
         gif.interlaced = c.interlaced;
         gif.transparent = c.transparent;
+        gif.clearWhenFull = c.clearWhenFull;
 
         const auto image = decode (gif.encode());
         ASSERT_TRUE (image.isValid());
