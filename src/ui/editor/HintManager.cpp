@@ -53,8 +53,10 @@ void HintManager::withdraw (int id)
 
 void HintManager::notify() const
 {
+    // A copy, so that a listener which posts or withdraws a hint from its callback never reads an
+    // entry that has just moved or gone.
     if (callback)
-        callback (getTopContent());
+        callback (HintContent (getTopContent()));
 }
 
 //==============================================================================

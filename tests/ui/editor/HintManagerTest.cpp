@@ -152,3 +152,34 @@ TEST (HintManagerLifetime, WithoutCallbackEntriesStillOrder)
     ASSERT_EQ (recorder.seen.size(), 1u) << "setting the callback reports the current top at once";
     EXPECT_EQ (recorder.lastText(), "high");
 }
+
+TEST (HintManagerReentrancy, ACallbackThatWithdrawsTheTopEntryStillReadsWhatItWasGiven)
+{
+    HintManager manager;
+    HintSubscription held;
+    juce::StringArray seen;
+    bool armed = false;
+
+    manager.setCallback ([&] (const HintManager::HintContent& content)
+    {
+        // A listener that clears the hint it is shown (as a bar closing itself might) and only
+        // then reads the text it was given.
+        if (armed && content.text == "Top")
+        {
+            armed = false;
+            held.reset();
+        }
+        seen.add (content.text);
+    });
+
+    auto low = manager.addHint ("CLICK", "Low", 10);
+    held = manager.addHint ("KEY E", "Top", 30);
+    seen.clear();
+
+    armed = true;
+    auto other = manager.addHint ("KEY X", "Other", 5);
+
+    // The withdrawal announces "Low" from inside the callback; the outer call still saw "Top".
+    EXPECT_EQ (seen, juce::StringArray ({ "Low", "Top" }));
+    EXPECT_EQ (manager.getTopContent().text, "Low");
+}
