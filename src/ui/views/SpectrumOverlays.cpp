@@ -289,17 +289,23 @@ void SpectrumAnalyzer::drawHoveredKey (juce::Graphics& g) const
     if (strip.isEmpty() || ! (axis.maxHz > axis.minHz) || f < axis.minHz || f > axis.maxHz)
         return;
 
-    const int n = juce::jlimit (0, 127, juce::roundToInt (12.0 * std::log2 (juce::jmax ((double) f, 1.0e-6) / 440.0) + 69.0));
-    const bool black = isBlackKey (n);
-    const double lower = black ? noteToFrequency (n - 0.34) : keyLowerEdgeHz (n);
-    const double upper = black ? noteToFrequency (n + 0.34) : keyUpperEdgeHz (n);
+    // The keyboard holds notes 0..127 only: beyond them there is no key to light (clamping
+    // would light G9 or C-1, far from the pointer), just the pointer's line.
+    const int n = juce::roundToInt (12.0 * std::log2 (juce::jmax ((double) f, 1.0e-6) / 440.0) + 69.0);
+    if (n >= 0 && n <= 127)
+    {
+        const bool black = isBlackKey (n);
+        const double lower = black ? noteToFrequency (n - 0.34) : keyLowerEdgeHz (n);
+        const double upper = black ? noteToFrequency (n + 0.34) : keyUpperEdgeHz (n);
 
-    const float x1 = frequencyToPlotX ((float) lower);
-    const float width = juce::jmax (2.0f, frequencyToPlotX ((float) upper) - x1);
-    const float height = black ? 0.62f * 16.0f : 16.0f;
+        const float x1 = frequencyToPlotX ((float) lower);
+        const float width = juce::jmax (2.0f, frequencyToPlotX ((float) upper) - x1);
+        const float height = black ? 0.62f * 16.0f : 16.0f;
 
-    g.setColour (currentPalette.accent.withAlpha ((juce::uint8) 140));
-    g.fillRect (juce::Rectangle<float> (x1, strip.getY(), width, height).getIntersection (strip));
+        g.setColour (currentPalette.accent.withAlpha ((juce::uint8) 140));
+        g.fillRect (juce::Rectangle<float> (x1, strip.getY(), width, height).getIntersection (strip));
+    }
+
     g.setColour (currentPalette.accent);
     g.fillRect ((float) juce::roundToInt (frequencyToPlotX (f)), strip.getY(), 1.0f, strip.getHeight());
 }

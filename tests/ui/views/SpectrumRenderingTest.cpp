@@ -183,3 +183,36 @@ TEST (SpectrumRendering, LevelLabelsNeverOverlap)
         for (size_t j = i + 1; j < taken.size(); ++j)
             EXPECT_FALSE (taken[i].intersects (taken[j])) << i << " " << j;
 }
+
+TEST (SpectrumRendering, HoveredPianoKeyLiesUnderThePointer)
+{
+    // Above G9 (note 127, 12.5 kHz) the strip has no keys: nothing may light up far from the
+    // pointer there, where a clamped note number would pick G9.
+    AnalyserFixture f;
+    f.analyser.setPianoKeyboard (true);
+    const auto plot = f.analyser.getPlotArea();
+    const auto strip = f.analyser.getKeyboardStrip().toNearestInt();
+    ASSERT_FALSE (strip.isEmpty());
+
+    for (const float hz : { 440.0f, 1000.0f, 18000.0f, 23000.0f })
+    {
+        const float x = plot.getX() + frequencyToX (f.analyser.getAxis(), hz, plot.getWidth());
+        f.analyser.mouseExit (makeMouseEvent (f.analyser, x, plot.getCentreY(), {}));
+        const auto plain = paintToImage (f.analyser);
+        f.analyser.mouseMove (makeMouseEvent (f.analyser, x, plot.getCentreY(), {}));
+        ASSERT_TRUE (f.analyser.getHover().active);
+        const auto hovered = paintToImage (f.analyser);
+
+        int changed = 0, far = 0;
+        for (int yy = strip.getY(); yy < strip.getBottom(); ++yy)
+            for (int xx = strip.getX(); xx < strip.getRight(); ++xx)
+                if (! coloursNear (plain.getPixelAt (xx, yy), hovered.getPixelAt (xx, yy), 8))
+                {
+                    ++changed;
+                    far += std::abs ((float) xx - x) > 12.0f ? 1 : 0;
+                }
+
+        EXPECT_GT (changed, 0) << hz << " Hz: the pointer's line in the strip";
+        EXPECT_EQ (far, 0) << hz << " Hz";
+    }
+}
