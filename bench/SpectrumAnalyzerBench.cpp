@@ -13,17 +13,6 @@
 
 namespace
 {
-struct Environment
-{
-    juce::ScopedJuceInitialiser_GUI gui;
-};
-
-Environment& environment()
-{
-    static Environment e;
-    return e;
-}
-
 /** Two different tones per channel pair, continuous across blocks. */
 struct ToneBlock
 {
@@ -44,7 +33,6 @@ struct ToneBlock
 
 std::unique_ptr<SpectrumAnalyzer> makeAnalyser (bool heaviest, bool peakHold)
 {
-    environment();
     auto a = std::make_unique<SpectrumAnalyzer>();
     a->stopTimer();
     a->setVisible (true);
@@ -150,4 +138,16 @@ BENCHMARK (BM_GridRebuild)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_Render)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_RenderUnchanged)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+// JUCE lives on main's stack: as a function-local static it would be shut down at exit after
+// JUCE's own statics were gone, and free their storage twice.
+int main (int argc, char** argv)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
