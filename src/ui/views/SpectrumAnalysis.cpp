@@ -124,7 +124,8 @@ int SpectrumAnalyzer::analyseHistory (const SampleFifo& source, CurveSet& set, i
         std::copy_n (ring0.begin(), fftSize - head, frameWindow0.begin() + head);
         std::copy_n (ring1.begin(), fftSize - head, frameWindow1.begin() + head);
 
-        fftEngine.process (frameWindow0, frameWindow1, 0, set.primarySpectrum, set.secondarySpectrum);
+        auto& engine = &set == &ghost ? ghostEngine : fftEngine;
+        engine.process (frameWindow0, frameWindow1, 0, set.primarySpectrum, set.secondarySpectrum);
         ++frames;
     }
 
@@ -299,8 +300,11 @@ void SpectrumAnalyzer::setFftOrder (int order)
     numBins = fftSize / 2 + 1;
     hopSize = juce::jmax (1, fftSize / overlapFactor);
 
-    fftEngine.prepare (fftOrder, axis.minDb);
-    fftEngine.setSampleRate (sampleRate);
+    configureEngines ([this] (FftEngine& engine)
+    {
+        engine.prepare (fftOrder, axis.minDb);
+        engine.setSampleRate (sampleRate);
+    });
     frameWindow0.assign ((size_t) fftSize, 0.0f);
     frameWindow1.assign ((size_t) fftSize, 0.0f);
 
@@ -344,16 +348,19 @@ void SpectrumAnalyzer::resetFifos()
 
 void SpectrumAnalyzer::setEngineFloor()
 {
-    if (fftEngine.getFloorDb() != axis.minDb)
+    configureEngines ([this] (FftEngine& engine)
     {
-        fftEngine.prepare (fftOrder, axis.minDb);
-        fftEngine.setSampleRate (sampleRate);
-    }
+        if (engine.getFloorDb() != axis.minDb)
+        {
+            engine.prepare (fftOrder, axis.minDb);
+            engine.setSampleRate (sampleRate);
+        }
+    });
 }
 
 void SpectrumAnalyzer::sampleRateChanged()
 {
-    fftEngine.setSampleRate (sampleRate);
+    configureEngines ([this] (FftEngine& engine) { engine.setSampleRate (sampleRate); });
 
     if (followNyquist)
     {

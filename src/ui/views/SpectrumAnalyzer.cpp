@@ -20,10 +20,13 @@ SpectrumAnalyzer::SpectrumAnalyzer()
     referenceLines.initialise();
     refreshColours();
 
-    fftEngine.channelMode = channelMode;
-    fftEngine.slopeDbPerOctave = slopeDb;
-    fftEngine.updateSlopeWeights();
-    fftEngine.decay = juce::jlimit (0.0f, 1.0f, curveDecay);
+    configureEngines ([this] (FftEngine& engine)
+    {
+        engine.channelMode = channelMode;
+        engine.slopeDbPerOctave = slopeDb;
+        engine.updateSlopeWeights();
+        engine.decay = juce::jlimit (0.0f, 1.0f, curveDecay);
+    });
 
     setFftOrder (13);
     setOpaque (true);
@@ -133,7 +136,7 @@ void SpectrumAnalyzer::updateGhostShown()
 void SpectrumAnalyzer::setChannelMode (int mode)
 {
     channelMode = (mode == 1 || mode == 2 || mode == 3) ? mode : 0;
-    fftEngine.channelMode = channelMode;
+    configureEngines ([this] (FftEngine& engine) { engine.channelMode = channelMode; });
     resetAnalysis();
 }
 
@@ -294,7 +297,7 @@ void SpectrumAnalyzer::setOverlapFactor (int factor)
 void SpectrumAnalyzer::setSmoothingMode (int mode)
 {
     smoothingMode = mode;
-    fftEngine.setSmoothing (mode);
+    configureEngines ([mode] (FftEngine& engine) { engine.setSmoothing (mode); });
     markDirtyAndRepaint();
 }
 
@@ -304,7 +307,7 @@ void SpectrumAnalyzer::setCurveDecay (float decay)
         return;
 
     curveDecay = juce::jlimit (0.0f, 1.0f, decay);
-    fftEngine.decay = curveDecay;
+    configureEngines ([this] (FftEngine& engine) { engine.decay = curveDecay; });
 }
 
 void SpectrumAnalyzer::setSlopeDb (float dbPerOctave)
@@ -313,8 +316,11 @@ void SpectrumAnalyzer::setSlopeDb (float dbPerOctave)
         return;
 
     slopeDb = juce::jlimit (-9.0f, 9.0f, dbPerOctave);
-    fftEngine.slopeDbPerOctave = slopeDb;
-    fftEngine.updateSlopeWeights();
+    configureEngines ([this] (FftEngine& engine)
+    {
+        engine.slopeDbPerOctave = slopeDb;
+        engine.updateSlopeWeights();
+    });
     markDirtyAndRepaint();
 }
 

@@ -273,6 +273,9 @@ private:
     void rebuildPeakPaths (CurveSet& set, float width, float height);
     void resetFifos();
     void setEngineFloor();
+    /** Applies one setting to the live and the ghost engine alike. */
+    template <typename Setting>
+    void configureEngines (Setting&& setting) { setting (fftEngine); setting (ghostEngine); }
     int historyLength() const noexcept { return fftSize + fifoCapacity; }
 
     //============================================================================== settings helpers
@@ -363,6 +366,9 @@ private:
     int overlapFactor = 4;
     int hopSize = 2048;
     FftEngine fftEngine;
+    // The ghost has an engine of its own, set up alike: the "TRN" split averages over frames,
+    // and one average over both signals would show the reference's tones in the live curves.
+    FftEngine ghostEngine;
     int samplesToSkip = 0;
     std::vector<float> frameWindow0, frameWindow1;  // one contiguous window per frame
     juce::int64 framesAnalysed = 0;

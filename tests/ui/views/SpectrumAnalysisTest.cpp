@@ -336,3 +336,37 @@ TEST (SpectrumAnalysis, NoFrameReadsAWindowThatReachesBackBeforeAFreshHistory)
         EXPECT_LT (farPeak (curves.primaryPeak, k, &where), -90.0f) << c.name << ", bin " << where;
     }
 }
+
+TEST (SpectrumAnalysis, TheLiveAndTheGhostSignalNeverColourEachOther)
+{
+    // In "TRN" the tonal part is a running average over frames: were the live and the ghost
+    // frames averaged together, the reference's tones would show in the live tonal curve and a
+    // steady live tone would read as transient.
+    for (const int mode : { 0, 1, 2, 3 })
+    {
+        auto run = [mode] (bool liveOn, bool ghostOn)
+        {
+            auto f = std::make_unique<AnalyserFixture>();
+            f->analyser.setChannelMode (mode);
+            SineSignal liveTone (1000.0, 48000.0, 0.5f), ghostTone (3000.0, 48000.0, 0.5f);
+            DcSignal silence (0.0f);
+            for (int i = 0; i < 60; ++i)
+            {
+                if (ghostOn)
+                    f->tickBoth (liveOn ? (orvantis::test::TestSignal&) liveTone : silence, ghostTone, 768);
+                else
+                    f->tick (liveTone, 768);
+            }
+            return f;
+        };
+
+        const auto liveAlone = run (true, false);
+        const auto both = run (true, true);
+        const auto ghostAlone = run (false, true);
+
+        EXPECT_EQ (both->analyser.getLiveCurves().primarySpectrum, liveAlone->analyser.getLiveCurves().primarySpectrum) << "mode " << mode;
+        EXPECT_EQ (both->analyser.getLiveCurves().secondarySpectrum, liveAlone->analyser.getLiveCurves().secondarySpectrum) << "mode " << mode;
+        EXPECT_EQ (both->analyser.getGhostCurves().primarySpectrum, ghostAlone->analyser.getGhostCurves().primarySpectrum) << "mode " << mode;
+        EXPECT_EQ (both->analyser.getGhostCurves().secondarySpectrum, ghostAlone->analyser.getGhostCurves().secondarySpectrum) << "mode " << mode;
+    }
+}
