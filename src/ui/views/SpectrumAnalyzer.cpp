@@ -55,6 +55,8 @@ SpectrumAnalyzer::~SpectrumAnalyzer()
 void SpectrumAnalyzer::resized()
 {
     rebuildGridImage();
+    // Frozen or without audio no frame comes to rebuild the paths for the new plot.
+    rebuildCurvePaths();
     curveLayerDirty = true;
     fullscreenButton.setBounds (getWidth() - 50, 28, 24, 24);
 }

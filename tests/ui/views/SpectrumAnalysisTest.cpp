@@ -370,3 +370,31 @@ TEST (SpectrumAnalysis, TheLiveAndTheGhostSignalNeverColourEachOther)
         EXPECT_EQ (both->analyser.getGhostCurves().secondarySpectrum, ghostAlone->analyser.getGhostCurves().secondarySpectrum) << "mode " << mode;
     }
 }
+
+TEST (SpectrumAnalysis, CurvesFollowAResizeWithoutNewFrames)
+{
+    // Frozen, or without audio, no frame comes to rebuild the paths: a resize (such as the
+    // full-screen switch) must still put the curves on the new plot.
+    for (const bool freeze : { true, false })
+    {
+        AnalyserFixture f;
+        f.analyser.setPeakHold (true);
+        SineSignal sine (1000.0, 48000.0, 0.5f);
+        for (int i = 0; i < 20; ++i)
+            f.tick (sine, 768);
+
+        f.analyser.setFrozen (freeze);
+        f.analyser.setSize (1600, 900);
+        f.analyser.timerCallback();  // no samples arrive
+
+        const auto plot = f.analyser.getPlotArea();
+        const auto& live = f.analyser.getLiveCurves();
+        const auto bounds = live.primaryPath.getBounds();
+        // The last point is the first bin of the last column bucket (3 columns wide here).
+        EXPECT_NEAR (bounds.getRight(), plot.getWidth(), 3.0f) << "frozen " << freeze;
+
+        const float peakY = dbToY (f.analyser.getAxis(), live.primaryDisplay[(size_t) binOf (f.analyser, 1000.0)], plot.getHeight());
+        EXPECT_NEAR (bounds.getY(), peakY, 1.0f) << "frozen " << freeze;
+        EXPECT_NEAR (live.primaryPeakPath.getBounds().getRight(), plot.getWidth(), 3.0f) << "frozen " << freeze;
+    }
+}
