@@ -156,10 +156,6 @@ public:
     /** Written on the message thread from the "lufsResetOnPlay" setting, read by the audio thread. */
     std::atomic<bool> resetLoudnessOnPlay { false };
 
-    /** For tests: the DSP chain as the parameter listener sees it. */
-    OrvantisDSP& getDsp() noexcept { return dsp; }
-    const TestSignalGenerator& getTestSignal() const noexcept { return testSignal; }
-
 private:
     static BusesProperties makeBuses();
 
