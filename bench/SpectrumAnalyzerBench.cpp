@@ -9,7 +9,7 @@
 
 #include <juce_events/juce_events.h>
 
-#include "ui/views/SpectrumAnalyzer.h"
+#include "ui/views/spectrum/SpectrumAnalyzer.h"
 
 namespace
 {

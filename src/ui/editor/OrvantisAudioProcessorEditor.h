@@ -11,7 +11,7 @@
 #include "processor/IDisplayStateStore.h"
 #include "processor/OrvantisAudioProcessor.h"
 #include "ui/look/OrvantisLookAndFeel.h"
-#include "ui/views/SpectrumAnalyzer.h"
+#include "ui/views/spectrum/SpectrumAnalyzer.h"
 
 class OrvantisAudioProcessorEditor : public juce::AudioProcessorEditor,
                                      public IDisplayStateStore

@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "dsp/SampleFifo.h"
+#include "processor/IAudioDataSink.h"
 
 /** Common base of the five views: the audio thread pushes blocks into the view's own FIFO, and a
     16 ms message-thread timer takes a pending sample rate, drains the FIFO into its history rings,
@@ -16,7 +17,8 @@
     While the post effect is on, the view renders into an offscreen image that is turned into a
     green, vignetted, scan-lined, flickering picture. */
 class AudioVisualizerBase : public juce::Component,
-                            public juce::Timer
+                            public juce::Timer,
+                            public IAudioDataSink
 {
 public:
     /** Message thread. Starts the 16 ms timer. */
@@ -26,9 +28,11 @@ public:
     void paint (juce::Graphics& g) override;
 
     /** Audio thread: copies the block into the FIFO (never blocks, drops what does not fit). */
-    virtual void pushSamples (const juce::AudioBuffer<float>& block);
+    void pushSamples (const juce::AudioBuffer<float>& block) override;
     /** Any thread: offers a sample rate that the next tick takes. */
-    virtual void setSampleRate (double rate);
+    void setSampleRate (double rate) override;
+    /** Audio thread, once per block: views without a use for the host transport ignore it. */
+    void setTransportInfo (double, bool, double, double) override {}
     /** Message thread: the view's drawing. */
     virtual void render (juce::Graphics& g) = 0;
     /** Message thread: analyse the count sample pairs the tick has just moved into the history. */

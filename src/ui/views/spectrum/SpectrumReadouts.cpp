@@ -1,4 +1,4 @@
-#include "ui/views/SpectrumReadouts.h"
+#include "ui/views/spectrum/SpectrumReadouts.h"
 
 #include <cmath>
 

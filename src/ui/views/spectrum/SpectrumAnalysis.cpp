@@ -2,7 +2,7 @@
 // curves towards the newest frames, the bucketed curve paths, the peak hold, the low-frequency
 // level, and the FFT-size, sample-rate and reset handling.
 
-#include "ui/views/SpectrumAnalyzer.h"
+#include "ui/views/spectrum/SpectrumAnalyzer.h"
 
 #include <algorithm>
 #include <cmath>

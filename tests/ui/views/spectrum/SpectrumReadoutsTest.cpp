@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "ui/views/SpectrumReadouts.h"
+#include "ui/views/spectrum/SpectrumReadouts.h"
 
 using namespace SpectrumReadout;
 

@@ -1,7 +1,7 @@
 // The analyser's guide lines: the six slots reached through the settings interface, and their
 // drawing inside the curve layer, pivoting at 1 kHz and tilting with the slope compensation.
 
-#include "ui/views/SpectrumAnalyzer.h"
+#include "ui/views/spectrum/SpectrumAnalyzer.h"
 
 #include <algorithm>
 #include <cmath>

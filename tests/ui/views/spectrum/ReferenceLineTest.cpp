@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/views/ReferenceLine.h"
+#include "ui/views/spectrum/ReferenceLine.h"
 
 TEST (ReferenceLineSet, StartsWithTheFourDisabledDefaults)
 {

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "processor/AudioSinkList.h"
-#include "ui/views/SpectrumAnalyzer.h"
+#include "ui/views/spectrum/SpectrumAnalyzer.h"
 
 // The analyser as the running program uses it: registered with a sink list that an audio thread
 // delivers to, while the message thread ticks it and changes the FFT size (which resets its FIFOs

@@ -1,4 +1,4 @@
-#include "ui/views/SpectrumCurveBuilder.h"
+#include "ui/views/spectrum/SpectrumCurveBuilder.h"
 
 #include <cmath>
 

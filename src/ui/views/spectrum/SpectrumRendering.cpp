@@ -1,7 +1,7 @@
 // The analyser's painting in layers: skin background, cached grid, low-frequency glow, the cached
 // curve layer in the user's drawing order, then the live overlays of the pointer gestures.
 
-#include "ui/views/SpectrumAnalyzer.h"
+#include "ui/views/spectrum/SpectrumAnalyzer.h"
 
 #include <cmath>
 

@@ -2,12 +2,12 @@
 // response and label, the hovered and the auditioned band, the hover crosshair with its readout,
 // the level measurement and the hovered piano key.
 
-#include "ui/views/SpectrumAnalyzer.h"
+#include "ui/views/spectrum/SpectrumAnalyzer.h"
 
 #include <cmath>
 
 #include "ui/look/Typography.h"
-#include "ui/views/SpectrumReadouts.h"
+#include "ui/views/spectrum/SpectrumReadouts.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "ui/views/SpectrumAnalyzer.h"
+#include "ui/views/spectrum/SpectrumAnalyzer.h"
 
 #include <cmath>
 
@@ -62,16 +62,6 @@ void SpectrumAnalyzer::resized()
 }
 
 //==============================================================================
-void SpectrumAnalyzer::pushSamples (const juce::AudioBuffer<float>& block)
-{
-    AudioVisualizerBase::pushSamples (block);
-}
-
-void SpectrumAnalyzer::setSampleRate (double rate)
-{
-    AudioVisualizerBase::setSampleRate (rate);
-}
-
 void SpectrumAnalyzer::pushGhostSamples (const juce::AudioBuffer<float>& ghostBlock)
 {
     ghostFifo.pushBuffer (ghostBlock);

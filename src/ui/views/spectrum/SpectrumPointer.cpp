@@ -2,9 +2,9 @@
 // strip, the right-drag band-pass sweep, the left-drag level measurement, click to clear, and
 // the command-wheel level zoom. Message thread.
 
-#include "ui/views/SpectrumAnalyzer.h"
+#include "ui/views/spectrum/SpectrumAnalyzer.h"
 
-#include "ui/views/SpectrumReadouts.h"
+#include "ui/views/spectrum/SpectrumReadouts.h"
 
 bool SpectrumAnalyzer::isInPlot (juce::Point<float> p) const noexcept
 {

@@ -1,4 +1,4 @@
-#include "ui/editor/HintManager.h"
+#include "ui/common/HintManager.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include <numeric>
 
-#include "ui/views/SpectrumCurveBuilder.h"
+#include "ui/views/spectrum/SpectrumCurveBuilder.h"
 
 namespace
 {

@@ -10,15 +10,15 @@
 #include "dsp/SampleFifo.h"
 #include "processor/IAudioDataSink.h"
 #include "ui/look/ThemePalette.h"
-#include "ui/editor/HintManager.h"
+#include "ui/common/HintManager.h"
 #include "ui/look/ToggleButton.h"
 #include "ui/views/AudioVisualizerBase.h"
 #include "ui/views/CurveDrawOrder.h"
 #include "ui/views/FrequencyAxis.h"
-#include "ui/views/ISpectrumControls.h"
-#include "ui/views/ISpectrumDisplaySettings.h"
-#include "ui/views/ReferenceLine.h"
-#include "ui/views/SpectrumCurveBuilder.h"
+#include "ui/views/spectrum/ISpectrumControls.h"
+#include "ui/views/spectrum/ISpectrumDisplaySettings.h"
+#include "ui/views/spectrum/ReferenceLine.h"
+#include "ui/views/spectrum/SpectrumCurveBuilder.h"
 
 /** The central view: the live and ghost spectra of the processor's audio, analysed every hop with
     an FftEngine and painted as curves over a cached frequency grid.
@@ -27,7 +27,6 @@
     touched there); everything else, every setter of the seven interfaces included, runs on the
     message thread. */
 class SpectrumAnalyzer : public AudioVisualizerBase,
-                         public IAudioDataSink,
                          public IGhostDataSink,
                          public ISpectrumControls,
                          public ISpectrumDisplaySettings
@@ -52,12 +51,6 @@ public:
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
     //============================================================================== sinks
-    /** Audio thread. */
-    void pushSamples (const juce::AudioBuffer<float>& block) override;
-    /** Any thread: taken by the next tick. */
-    void setSampleRate (double rate) override;
-    /** Audio thread: the analyser has no use for the transport. */
-    void setTransportInfo (double, bool, double, double) override {}
     /** Audio thread. */
     void pushGhostSamples (const juce::AudioBuffer<float>& ghost) override;
 

@@ -1,4 +1,4 @@
-#include "ui/views/ReferenceLine.h"
+#include "ui/views/spectrum/ReferenceLine.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "ui/editor/HintManager.h"
+#include "ui/common/HintManager.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // labels, the optional piano strip and the plot frame, drawn once into a device-resolution image
 // and reused on every frame until the geometry, the scale or a setting changes.
 
-#include "ui/views/SpectrumAnalyzer.h"
+#include "ui/views/spectrum/SpectrumAnalyzer.h"
 
 #include <algorithm>
 #include <cmath>
