@@ -1,5 +1,12 @@
 #include "ui/look/SkinAnimations.h"
 
+#include <cmath>
+
+namespace
+{
+    constexpr double secondsPerDay = 86400.0;
+}
+
 bool SkinAnimations::isAnimatedTheme (int themeId) noexcept
 {
     return themeId >= 3 && themeId <= 9;
@@ -7,6 +14,64 @@ bool SkinAnimations::isAnimatedTheme (int themeId) noexcept
 
 void SkinAnimations::paint (juce::Graphics& g, int themeId, double timeSeconds, float intensity)
 {
-    // The live layers are not drawn yet: the still pictures show on their own.
-    juce::ignoreUnused (g, themeId, timeSeconds, intensity);
+    if (! (intensity > 0.0f) || ! isAnimatedTheme (themeId) || ! std::isfinite (timeSeconds))
+        return;
+
+    // Reduced in double first: a float of a large time would keep no fractions of a second.
+    auto day = std::fmod (timeSeconds, secondsPerDay);
+    if (day < 0.0)
+        day += secondsPerDay;
+    const auto t = (float) day;
+
+    switch (themeId)
+    {
+        case 3:  paintHalloween (g, t, intensity); break;
+        case 4:  paintChristmas (g, t, intensity); break;
+        case 5:  paintTechno (g, t, intensity); break;
+        case 6:  paintDnb (g, t, intensity); break;
+        case 7:  paintHipHop (g, t, intensity); break;
+        case 8:  paintSynthWave (g, t, intensity); break;
+        case 9:  paintKalventra (g, t, intensity); break;
+        default: break;
+    }
+}
+
+//==============================================================================
+juce::Point<float> SkinAnimations::toCanvas (float x, float y) noexcept
+{
+    return { 1.2f * x + 800.0f, 1.2f * y + 450.0f };
+}
+
+juce::Colour SkinAnimations::withIntensity (std::uint32_t rgb, float factor, float intensity) noexcept
+{
+    const auto alpha = juce::jlimit (0.0f, 1.0f, factor * intensity);
+    return juce::Colour ((juce::uint32) (0xff000000u | (rgb & 0xffffffu))).withAlpha (std::isfinite (alpha) ? alpha : 0.0f);
+}
+
+float SkinAnimations::wrap (float x, float m) noexcept
+{
+    const auto r = std::fmod (x, m);
+    return r < 0.0f ? r + m : r;
+}
+
+float SkinAnimations::hashToUnit (std::uint32_t n) noexcept
+{
+    const std::uint32_t state = n * 747796405u + 2891336453u;
+    std::uint32_t word = ((state >> ((state >> 28u) + 4u)) ^ state) * 277803737u;
+    word = (word >> 22u) ^ word;
+    return (float) (word & 0xffffffu) / 16777216.0f;
+}
+
+float SkinAnimations::strobeEnvelope (float t) noexcept
+{
+    const auto u = std::fmod (t, 12.0f) - 8.0f;
+    if (u >= 0.0f && u < 1.6f)
+        return std::exp (-std::fmod (u, 0.4f) / 0.06f);
+    return 0.0f;
+}
+
+float SkinAnimations::synthWaveFlash (float t) noexcept
+{
+    const auto u = std::fmod (t, 10.0f);
+    return u < 0.15f ? u / 0.15f : std::exp (-(u - 0.15f) / 0.8f);
 }

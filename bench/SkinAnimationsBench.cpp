@@ -1,0 +1,118 @@
+// One live background frame per theme, painted the way the skin background paints it: into a
+// 1100 x 600 software image (twice that at scale 2), the design canvas filling the area.
+
+#include <benchmark/benchmark.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "ui/look/SkinAnimations.h"
+
+namespace
+{
+    constexpr int width = 1100, height = 600;
+
+    juce::AffineTransform canvasTransform (float scale)
+    {
+        const juce::RectanglePlacement fill (juce::RectanglePlacement::centred | juce::RectanglePlacement::fillDestination);
+        return fill.getTransformToFit ({ 0.0f, 0.0f, SkinAnimations::canvasWidth, SkinAnimations::canvasHeight },
+                                       { 0.0f, 0.0f, (float) width * scale, (float) height * scale });
+    }
+
+    // Times that show each theme's busiest moment: the strobe, the flash, a DnB downbeat.
+    double busyTime (int themeId)
+    {
+        switch (themeId)
+        {
+            case 5:  return 8.05;
+            case 6:  return 44.14;
+            case 8:  return 0.3;
+            case 9:  return 0.9;
+            default: return 17.0;
+        }
+    }
+
+    void BM_Frame (benchmark::State& state)
+    {
+        const auto themeId = (int) state.range (0);
+        const auto scale = (float) state.range (1);
+        juce::Image image (juce::Image::ARGB, (int) (width * scale), (int) (height * scale), true, juce::SoftwareImageType());
+        const auto transform = canvasTransform (scale);
+        auto t = busyTime (themeId);
+
+        for (auto _ : state)
+        {
+            juce::Graphics g (image);
+            g.addTransform (transform);
+            SkinAnimations::paint (g, themeId, t, 0.35f);
+            t += 1.0 / 25.0; // the skin's frame rate: DnB renders its fields on every frame
+        }
+        state.SetLabel ("theme " + std::to_string (themeId) + " scale " + std::to_string ((int) scale));
+    }
+
+    void BM_DnbCachedFields (benchmark::State& state)
+    {
+        const auto scale = (float) state.range (0);
+        juce::Image image (juce::Image::ARGB, (int) (width * scale), (int) (height * scale), true, juce::SoftwareImageType());
+        const auto transform = canvasTransform (scale);
+
+        for (auto _ : state)
+        {
+            juce::Graphics g (image);
+            g.addTransform (transform);
+            SkinAnimations::paint (g, 6, 44.14, 0.35f); // same time: the cached fields are reused
+        }
+    }
+
+    void BM_DnbFieldRender (benchmark::State& state)
+    {
+        auto& fields = SkinAnimations::getDnbFieldImage();
+        float t = 3.0f;
+        for (auto _ : state)
+        {
+            SkinAnimations::renderDnbFields (fields, t, 0.35f);
+            t += 0.04f;
+        }
+    }
+
+    /** The panels each paint their own part of the picture: twenty clipped slices of one frame. */
+    void BM_FrameInTwentySlices (benchmark::State& state)
+    {
+        const auto themeId = (int) state.range (0);
+        juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+        const auto transform = canvasTransform (1.0f);
+        auto t = busyTime (themeId);
+
+        for (auto _ : state)
+        {
+            juce::Graphics g (image);
+            for (int row = 0; row < 4; ++row)
+                for (int column = 0; column < 5; ++column)
+                {
+                    const juce::Graphics::ScopedSaveState save (g);
+                    g.reduceClipRegion (column * width / 5, row * height / 4, width / 5, height / 4);
+                    g.addTransform (transform);
+                    SkinAnimations::paint (g, themeId, t, 0.35f);
+                }
+            t += 1.0 / 25.0;
+        }
+    }
+}
+
+BENCHMARK (BM_Frame)->ArgsProduct ({ { 3, 4, 5, 6, 7, 8, 9 }, { 1, 2 } })->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_DnbCachedFields)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_DnbFieldRender)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FrameInTwentySlices)->DenseRange (3, 9)->Unit (benchmark::kMicrosecond);
+
+// JUCE lives on main's stack: as a function-local static it would be shut down at exit after
+// JUCE's own statics were gone, and free their storage twice.
+int main (int argc, char** argv)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,102 @@
+// The club layers: Techno's truss beams with their strobe, and SynthWave's glowing sun with its
+// flash and receding floor grid.
+
+#include "ui/look/SkinAnimations.h"
+#include "ui/look/SkinLayerRaster.h"
+
+#include <cmath>
+
+using namespace SkinAnimations;
+
+namespace
+{
+    constexpr float twoPi = juce::MathConstants<float>::twoPi;
+
+    /** A beam from the truss at the top centre, swinging by the angle a (0 points straight down). */
+    void drawBeam (juce::Graphics& g, float a, float thickness)
+    {
+        g.drawLine (800.0f, 40.0f, 800.0f + 1300.0f * std::sin (a), 40.0f + 1300.0f * std::cos (a), thickness);
+    }
+
+    struct Stripe { int y, height; };
+    constexpr Stripe sunStripes[] = { { 440, 6 }, { 470, 9 }, { 500, 12 }, { 532, 15 }, { 566, 18 }, { 600, 40 } };
+
+    void fillSunBand (juce::Graphics& g, int top, int bottom)
+    {
+        if (bottom <= top)
+            return;
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (580, top, 440, bottom - top);
+        g.fillEllipse (590.0f, 210.0f, 420.0f, 420.0f);
+    }
+
+    void paintSynthWaveFlash (juce::Graphics& g, float f, float intensity)
+    {
+        const juce::Point<float> sunCentre (800.0f, 420.0f);
+
+        const auto halo = 210.0f + 240.0f * f;
+        SkinLayerRaster::fillRadialDisc (g, sunCentre, halo, withIntensity (0xffe45e, 0.45f * f, intensity),
+                                         withIntensity (0xff2fb9, 0.0f, intensity));
+
+        // The sun shows between its stripes. Filled band by band under rectangle clips: cutting
+        // the stripes out of the clip would make it a path, which is several times slower to fill.
+        g.setColour (withIntensity (0xfff6c8, 0.55f * f, intensity));
+        int bandTop = 210;
+        for (const auto& stripe : sunStripes)
+        {
+            fillSunBand (g, bandTop, stripe.y);
+            bandTop = stripe.y + stripe.height;
+        }
+        fillSunBand (g, bandTop, 630);
+
+        const auto v = 500.0f + 900.0f * f;
+        SkinLayerRaster::fillEllipse (g, { 800.0f - 0.5f * v, 416.0f, v, 8.0f }, sunCentre, 0.5f * v,
+                                      withIntensity (0xfff6c8, 0.6f * f, intensity), withIntensity (0x00f0ff, 0.0f, intensity));
+        const auto line = withIntensity (0xff2fb9, 0.35f * f, intensity);
+        SkinLayerRaster::fillEllipse (g, { 800.0f - 0.35f * v, 430.0f, 0.7f * v, 3.0f }, sunCentre, 1.0f, line, line);
+    }
+}
+
+void SkinAnimations::paintTechno (juce::Graphics& g, float t, float intensity)
+{
+    const auto d = strobeEnvelope (t);
+    const auto thickness = 2.0f + 1.5f * d;
+
+    g.setColour (withIntensity (0x39ff14, 0.35f * (1.0f + 1.2f * d), intensity));
+    const auto greenSwing = 0.22f * std::sin (twoPi * t / 16.0f);
+    for (int i = 0; i < 8; ++i)
+        drawBeam (g, 0.3f * (float) i - 1.05f + greenSwing, thickness);
+
+    g.setColour (withIntensity (0x00e5ff, 0.25f * (1.0f + 1.2f * d), intensity));
+    const auto cyanSwing = 0.22f * std::sin (twoPi * t / 21.0f + 2.0f);
+    for (int j = 0; j < 4; ++j)
+        drawBeam (g, 0.6f * (float) j - 0.9f + cyanSwing, thickness);
+
+    if (d > 0.01f)
+    {
+        g.setColour (withIntensity (0xf2fbff, 0.6f * d, intensity));
+        g.fillEllipse (730.0f, -10.0f, 140.0f, 100.0f);
+
+        // The room flash is capped so that it lights the picture without washing it out.
+        g.setColour (juce::Colour (0xffe8f4ffu).withAlpha (juce::jlimit (0.0f, 1.0f, juce::jmin (0.25f * intensity, 0.09f) * d)));
+        g.fillRect (0.0f, 0.0f, canvasWidth, canvasHeight);
+    }
+}
+
+void SkinAnimations::paintSynthWave (juce::Graphics& g, float t, float intensity)
+{
+    g.setColour (withIntensity (0xff2fb9, (0.5f * std::sin (twoPi * t / 8.0f) + 0.5f) * 0.1f + 0.08f, intensity));
+    g.fillEllipse (540.0f, 160.0f, 520.0f, 520.0f);
+
+    const auto f = synthWaveFlash (t);
+    if (f > 0.01f)
+        paintSynthWaveFlash (g, f, intensity);
+
+    for (int i = 0; i < 9; ++i)
+    {
+        const auto b = wrap ((float) i / 9.0f + 0.05f * t, 1.0f);
+        const auto y = 600.0f + 300.0f * std::pow (b, 2.2f);
+        g.setColour (withIntensity (0xff2fb9, 0.25f + 0.45f * b, intensity));
+        g.drawLine (0.0f, y, canvasWidth, y, 1.5f + 1.5f * b);
+    }
+}

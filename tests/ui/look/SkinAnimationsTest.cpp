@@ -1,0 +1,354 @@
+// The live background layers. Set ORVANTIS_RENDER_DIR to a folder to keep renders of every theme
+// over its picture at a few times, at the default intensity and at full intensity.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "ui/look/EmbeddedResources.h"
+#include "ui/look/SkinAnimations.h"
+#include "ui/look/SkinBackground.h"
+#include "ui/look/SkinLayerRaster.h"
+#include "ui/look/ThemePalette.h"
+
+namespace
+{
+    using SkinAnimations::DnbEvent;
+
+    juce::Image blankImage (int w = 400, int h = 225)
+    {
+        juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        return image;
+    }
+
+    /** The layer alone, on a transparent canvas scaled to the image. */
+    juce::Image paintLayer (int themeId, double t, float intensity, int w = 400, int h = 225)
+    {
+        auto image = blankImage (w, h);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale ((float) w / SkinAnimations::canvasWidth,
+                                                      (float) h / SkinAnimations::canvasHeight));
+        SkinAnimations::paint (g, themeId, t, intensity);
+        return image;
+    }
+
+    int countDifferentPixels (const juce::Image& a, const juce::Image& b)
+    {
+        int n = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    ++n;
+        return n;
+    }
+
+    bool isBlank (const juce::Image& image)
+    {
+        return countDifferentPixels (image, blankImage (image.getWidth(), image.getHeight())) == 0;
+    }
+
+    std::unique_ptr<juce::Drawable> parsePicture (int themeId)
+    {
+        const auto resource = findEmbeddedResource (Themes::getBackgroundResourceName (themeId));
+        if (! resource.isPresent())
+            return {};
+        auto xml = juce::parseXML (juce::String::fromUTF8 (resource.data, resource.size));
+        return xml != nullptr ? juce::Drawable::createFromSVG (*xml) : nullptr;
+    }
+
+    float meanDifference (const juce::Image& a, const juce::Image& b)
+    {
+        double sum = 0.0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                sum += std::abs ((int) p.getRed() - (int) q.getRed()) + std::abs ((int) p.getGreen() - (int) q.getGreen())
+                     + std::abs ((int) p.getBlue() - (int) q.getBlue());
+            }
+        return (float) (sum / (3.0 * a.getWidth() * a.getHeight()));
+    }
+
+    /** Mean and largest difference of premultiplied channels (alpha included): what a blend sees. */
+    std::pair<float, int> layerDifference (const juce::Image& a, const juce::Image& b)
+    {
+        const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+        double sum = 0.0;
+        int largest = 0;
+        for (int y = 0; y < da.height; ++y)
+            for (int x = 0; x < da.width * 4; ++x)
+            {
+                const auto d = std::abs ((int) da.getLinePointer (y)[x] - (int) db.getLinePointer (y)[x]);
+                sum += d;
+                largest = juce::jmax (largest, d);
+            }
+        return { (float) (sum / (4.0 * da.width * da.height)), largest };
+    }
+}
+
+TEST (SkinAnimationsValues, SharedFunctions)
+{
+    EXPECT_NEAR (SkinAnimations::hashToUnit (0), 0.7311994f, 1.0e-6f);
+    EXPECT_NEAR (SkinAnimations::hashToUnit (1), 0.7457616f, 1.0e-6f);
+    EXPECT_NEAR (SkinAnimations::hashToUnit (3), 0.0584524f, 1.0e-6f);
+    for (std::uint32_t n : { 0u, 7u, 12345u, 0xffffffffu })
+    {
+        const auto h = SkinAnimations::hashToUnit (n);
+        EXPECT_GE (h, 0.0f);
+        EXPECT_LT (h, 1.0f);
+    }
+
+    EXPECT_FLOAT_EQ (SkinAnimations::wrap (-0.25f, 1.0f), 0.75f);
+    EXPECT_FLOAT_EQ (SkinAnimations::wrap (-1900.0f - 10.0f, 1900.0f), 1890.0f);
+    EXPECT_FLOAT_EQ (SkinAnimations::wrap (5.5f, 2.0f), 1.5f);
+
+    EXPECT_FLOAT_EQ (SkinAnimations::strobeEnvelope (8.0f), 1.0f);
+    EXPECT_NEAR (SkinAnimations::strobeEnvelope (8.2f), std::exp (-0.2f / 0.06f), 1.0e-3f);
+    EXPECT_EQ (SkinAnimations::strobeEnvelope (7.9f), 0.0f);
+    EXPECT_EQ (SkinAnimations::strobeEnvelope (9.6f), 0.0f);
+    EXPECT_NEAR (SkinAnimations::strobeEnvelope (20.5f), std::exp (-0.1f / 0.06f), 2.0e-3f); // the next cycle's second pulse
+
+    EXPECT_NEAR (SkinAnimations::synthWaveFlash (0.075f), 0.5f, 1.0e-5f);
+    EXPECT_NEAR (SkinAnimations::synthWaveFlash (0.95f), std::exp (-1.0f), 1.0e-4f);
+
+    EXPECT_EQ (SkinAnimations::withIntensity (0x123456, 0.5f, 1.0f).getARGB() & 0xffffffu, 0x123456u);
+    EXPECT_NEAR (SkinAnimations::withIntensity (0xffffff, 0.3f, 2.0f).getFloatAlpha(), 0.6f, 0.005f);
+    EXPECT_EQ (SkinAnimations::withIntensity (0xffffff, 0.8f, 2.0f).getAlpha(), 255);
+    EXPECT_EQ (SkinAnimations::withIntensity (0xffffff, 0.8f, -1.0f).getAlpha(), 0);
+
+    const auto corner = SkinAnimations::toCanvas (-160.0f, 125.0f);
+    EXPECT_FLOAT_EQ (corner.x, 608.0f);
+    EXPECT_FLOAT_EQ (corner.y, 600.0f);
+
+    for (int id = -1; id <= 11; ++id)
+        EXPECT_EQ (SkinAnimations::isAnimatedTheme (id), id >= 3 && id <= 9) << id;
+}
+
+TEST (SkinAnimationsDnbSchedule, PhraseWalk)
+{
+    struct Expected { DnbEvent::Kind kind; bool fromTop; std::uint32_t rgb; int slices; float duration; };
+    struct Case { const char* name; float t; std::vector<Expected> events; };
+
+    constexpr auto sweep = DnbEvent::Kind::sweep;
+    constexpr auto burst = DnbEvent::Kind::burst;
+    const float bar = 1.3793104f, phrase = 5.5172415f;
+
+    const Case cases[] = {
+        { "first downbeat", 0.0f, { { burst, true, 0, 9, 0.35f }, { sweep, true, 0x00ff9c, 0, 0.45f }, { sweep, false, 0xffb000, 0, 0.45f } } },
+        { "first sweep", bar, { { sweep, true, 0x00ff9c, 0, 0.5f } } },
+        { "second sweep", 3.0f * bar + 0.1f, { { sweep, false, 0xffb000, 0, 0.5f } } },
+        { "stutter mid-phrase", 2.5f * bar + 0.05f, { { burst, true, 0, 3, 0.16f } } },
+        { "next phrase stutters", phrase + 0.01f, { { burst, true, 0, 3, 0.16f } } },
+        { "eighth phrase opens wide", 8.0f * phrase + 0.01f,
+          { { burst, true, 0, 9, 0.35f }, { sweep, true, 0x00ff9c, 0, 0.45f }, { sweep, false, 0xffb000, 0, 0.45f } } },
+        { "quiet between events", 0.6f, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto schedule = SkinAnimations::dnbScheduleAt (c.t);
+        ASSERT_EQ (schedule.count, (int) c.events.size()) << c.name;
+        for (int i = 0; i < schedule.count; ++i)
+        {
+            const auto& got = schedule.events[(size_t) i];
+            const auto& want = c.events[(size_t) i];
+            EXPECT_EQ (got.kind, want.kind) << c.name << " #" << i;
+            EXPECT_FLOAT_EQ (got.duration, want.duration) << c.name << " #" << i;
+            EXPECT_GE (got.age, 0.0f) << c.name << " #" << i;
+            EXPECT_LT (got.age, got.duration) << c.name << " #" << i;
+            if (want.kind == sweep)
+            {
+                EXPECT_EQ (got.fromTop, want.fromTop) << c.name << " #" << i;
+                EXPECT_EQ (got.rgb, want.rgb) << c.name << " #" << i;
+            }
+            else
+            {
+                EXPECT_EQ (got.slices, want.slices) << c.name << " #" << i;
+            }
+        }
+    }
+
+    // The burst of the first phrase is seeded by phrase and event: 8p + k.
+    EXPECT_EQ (SkinAnimations::dnbScheduleAt (0.0f).events[0].seed, 0);
+    EXPECT_EQ (SkinAnimations::dnbScheduleAt (phrase + 2.5f * bar + 0.01f).events[0].seed, 8 + 2);
+}
+
+TEST (SkinAnimationsPainting, GuardsAndTimeWrap)
+{
+    for (const float intensity : { 0.0f, -0.5f })
+        EXPECT_TRUE (isBlank (paintLayer (5, 8.0, intensity))) << intensity;
+
+    for (const int themeId : { 0, 1, 2, 10, -1 })
+        EXPECT_TRUE (isBlank (paintLayer (themeId, 3.0, 1.0f))) << themeId;
+
+    for (int themeId = 3; themeId <= 9; ++themeId)
+    {
+        SkinAnimations::resetDnbCache();
+        const auto early = paintLayer (themeId, 0.5, 1.0f);
+        SkinAnimations::resetDnbCache();
+        const auto nextDay = paintLayer (themeId, 86400.5, 1.0f);
+        EXPECT_EQ (countDifferentPixels (early, nextDay), 0) << themeId;
+
+        EXPECT_FALSE (isBlank (early)) << themeId;
+        SkinAnimations::resetDnbCache();
+        const auto later = paintLayer (themeId, 3.7, 1.0f);
+        EXPECT_GT (countDifferentPixels (early, later), 50) << themeId;
+    }
+}
+
+TEST (SkinAnimationsPainting, DnbFieldsRenderAtMostThirtyTimesASecond)
+{
+    SkinAnimations::resetDnbCache();
+    auto image = blankImage();
+    juce::Graphics g (image);
+
+    SkinAnimations::paintDnb (g, 10.0f, 0.35f);
+    EXPECT_EQ (SkinAnimations::getDnbFieldRenderCount(), 1);
+    SkinAnimations::paintDnb (g, 10.02f, 0.35f);
+    EXPECT_EQ (SkinAnimations::getDnbFieldRenderCount(), 1);
+    SkinAnimations::paintDnb (g, 10.02f, 0.5f);
+    EXPECT_EQ (SkinAnimations::getDnbFieldRenderCount(), 2);
+    SkinAnimations::paintDnb (g, 10.02f + 1.0f / 30.0f, 0.5f);
+    EXPECT_EQ (SkinAnimations::getDnbFieldRenderCount(), 3);
+    SkinAnimations::paintDnb (g, 9.0f, 0.5f); // going back in time renders afresh too
+    EXPECT_EQ (SkinAnimations::getDnbFieldRenderCount(), 4);
+}
+
+TEST (SkinAnimationsPainting, StillPictureHoldsTheFirstFrame)
+{
+    const int themeId = 5; // the beams show plainly at time 0
+    setCurrentTheme (themeId);
+    auto& skin = SkinBackground::getInstance();
+    skin.setSource (SkinBackground::themeDefault, {}, 1.0f);
+    skin.setAnimate (false);
+    skin.reset();
+
+    juce::Component root;
+    root.setComponentID (SkinBackground::contentRootId);
+    root.setBounds (0, 0, 480, 270);
+
+    auto painted = blankImage (480, 270);
+    {
+        juce::Graphics g (painted);
+        skin.paintAt (g, root, 0.0);
+    }
+
+    auto picture = parsePicture (themeId);
+    ASSERT_NE (picture, nullptr);
+    auto withoutLayer = blankImage (480, 270);
+    {
+        juce::Graphics g (withoutLayer);
+        g.fillAll (currentPalette.background);
+        picture->drawWithin (g, withoutLayer.getBounds().toFloat(), juce::RectanglePlacement::centred | juce::RectanglePlacement::fillDestination, 1.0f);
+    }
+    auto withLayer = withoutLayer.createCopy();
+    {
+        juce::Graphics g (withLayer);
+        g.addTransform (juce::AffineTransform::scale (480.0f / 1600.0f, 270.0f / 900.0f));
+        SkinAnimations::paint (g, themeId, 0.0, 1.0f);
+    }
+
+    EXPECT_LT (meanDifference (painted, withLayer), 0.5f * meanDifference (painted, withoutLayer));
+
+    skin.setSource (SkinBackground::themeDefault, {}, 0.35f);
+    skin.reset();
+    setCurrentTheme (2);
+}
+
+TEST (SkinLayerRaster, MatchesJuceDrawingUnderTheCanvasTransform)
+{
+    // The canvas as the skin maps it onto a 1100 x 600 panel at scale 1 and 2: scaled and shifted.
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        const auto transform = juce::AffineTransform::scale (0.6875f * scale).translated (0.0f, -9.375f * scale);
+        const int w = (int) (1100 * scale), h = (int) (600 * scale);
+        const auto inner = juce::Colour (0xc0ffe45e), outer = juce::Colour (0x00ff2fb9);
+
+        auto paintBoth = [&] (auto&& ours, auto&& juces)
+        {
+            auto a = blankImage (w, h), b = blankImage (w, h);
+            { juce::Graphics g (a); g.addTransform (transform); ours (g); }
+            { juce::Graphics g (b); g.addTransform (transform); juces (g); }
+            return std::make_pair (a, b);
+        };
+
+        const auto [disc, juceDisc] = paintBoth (
+            [&] (juce::Graphics& g) { SkinLayerRaster::fillRadialDisc (g, { 800.0f, 420.0f }, 400.0f, inner, outer); },
+            [&] (juce::Graphics& g)
+            {
+                g.setGradientFill (juce::ColourGradient (inner, 800.0f, 420.0f, outer, 1200.0f, 420.0f, true));
+                g.fillEllipse (400.0f, 20.0f, 800.0f, 800.0f);
+            });
+        const auto discDiff = layerDifference (disc, juceDisc);
+        EXPECT_LT (discDiff.first, 0.25f) << scale;
+        EXPECT_LE (discDiff.second, 12) << scale;
+
+        const auto [flat, juceFlat] = paintBoth (
+            [&] (juce::Graphics& g) { SkinLayerRaster::fillEllipse (g, { 200.0f, 416.0f, 1200.0f, 8.0f }, { 800.0f, 420.0f }, 600.0f, inner, outer); },
+            [&] (juce::Graphics& g)
+            {
+                g.setGradientFill (juce::ColourGradient (inner, 800.0f, 420.0f, outer, 1400.0f, 420.0f, true));
+                g.fillEllipse (200.0f, 416.0f, 1200.0f, 8.0f);
+            });
+        const auto flatDiff = layerDifference (flat, juceFlat);
+        EXPECT_LT (flatDiff.first, 0.1f) << scale;
+        EXPECT_LE (flatDiff.second, 80) << scale; // the tips, where the two anti-alias differently
+
+        juce::Image small (juce::Image::ARGB, 240, 135, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (small);
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0xa000ff9c), 0.0f, 0.0f, juce::Colour (0x40ffb000), 240.0f, 135.0f, false));
+            g.fillAll();
+            g.setColour (juce::Colours::white.withAlpha (0.5f));
+            g.fillEllipse (60.0f, 30.0f, 90.0f, 60.0f);
+        }
+        const auto [stretched, juceStretched] = paintBoth (
+            [&] (juce::Graphics& g) { SkinLayerRaster::drawStretched (g, small, 1, { 0.0f, 0.0f, 1600.0f, 900.0f }); },
+            [&] (juce::Graphics& g)
+            {
+                g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+                g.drawImage (small, { 0.0f, 0.0f, 1600.0f, 900.0f }, juce::RectanglePlacement::stretchToFit);
+            });
+        const auto stretchDiff = layerDifference (stretched, juceStretched);
+        EXPECT_LT (stretchDiff.first, 1.0f) << scale;
+        EXPECT_LE (stretchDiff.second, 16) << scale;
+    }
+}
+
+TEST (SkinAnimationsRender, EveryThemeOverItsPicture)
+{
+    const auto folderName = juce::SystemStats::getEnvironmentVariable ("ORVANTIS_RENDER_DIR", {});
+    if (folderName.isEmpty())
+        GTEST_SKIP() << "set ORVANTIS_RENDER_DIR to keep the renders";
+
+    const juce::File folder (folderName);
+    folder.createDirectory();
+
+    for (int themeId = 3; themeId <= 9; ++themeId)
+    {
+        auto picture = parsePicture (themeId);
+        ASSERT_NE (picture, nullptr);
+        setCurrentTheme (themeId);
+
+        for (const float intensity : { 0.35f, 1.0f })
+            for (const double t : { 0.0, 0.3, 1.45, 8.05, 33.3 })
+            {
+                juce::Image image (juce::Image::RGB, 1100, 619, true, juce::SoftwareImageType());
+                {
+                    juce::Graphics g (image);
+                    g.fillAll (currentPalette.background);
+                    picture->drawWithin (g, image.getBounds().toFloat(), juce::RectanglePlacement::stretchToFit, intensity);
+                    g.addTransform (juce::AffineTransform::scale (1100.0f / 1600.0f, 619.0f / 900.0f));
+                    SkinAnimations::paint (g, themeId, t, intensity);
+                }
+                juce::FileOutputStream out (folder.getChildFile ("anim-" + juce::String (themeId) + "-i" + juce::String (intensity, 2)
+                                                                 + "-t" + juce::String (t, 2) + ".png"));
+                out.setPosition (0);
+                out.truncate();
+                juce::PNGImageFormat().writeImageToStream (image, out);
+            }
+    }
+    setCurrentTheme (2);
+}
