@@ -1,7 +1,7 @@
 // One live background frame per theme, painted the way the skin background paints it: into a
 // 1100 x 600 software image (twice that at scale 2), the design canvas filling the area.
 
-#include <benchmark/benchmark.h>
+#include "JuceBenchmarkMain.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -103,16 +103,7 @@ BENCHMARK (BM_DnbCachedFields)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond)
 BENCHMARK (BM_DnbFieldRender)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FrameInTwentySlices)->DenseRange (3, 9)->Unit (benchmark::kMicrosecond);
 
-// JUCE lives on main's stack: as a function-local static it would be shut down at exit after
-// JUCE's own statics were gone, and free their storage twice.
 int main (int argc, char** argv)
 {
-    const juce::ScopedJuceInitialiser_GUI gui;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runJuceBenchmarks (argc, argv);
 }
