@@ -21,6 +21,7 @@ namespace
         if (*p == '-' || *p == '+')
             ++p;
 
+        // Saturates far beyond any real version, so that a long run of digits cannot overflow.
         juce::int64 value = 0;
         for (; p.isDigit(); ++p)
             value = juce::jmin (value * 10 + (juce::int64) (*p - '0'), (juce::int64) 1 << 53);

@@ -295,20 +295,21 @@ TEST (AnalyticsEventNames, EveryEventCarriesTheServiceTexts)
     EXPECT_EQ (loaded.params.getAllValues().joinIntoString (","), "1.3.8,Unknown OS,Standalone");
 
     using OS = juce::SystemStats::OperatingSystemType;
-    EXPECT_EQ (operatingSystemEventName (OS::Windows11), "Windows 11");
-    EXPECT_EQ (operatingSystemEventName (OS::Windows8_1), "Windows 8.1");
-    EXPECT_EQ (operatingSystemEventName (OS::WinVista), "Windows Vista");
-    EXPECT_EQ (operatingSystemEventName (OS::Win2000), "Windows 2000");
-    EXPECT_EQ (operatingSystemEventName (OS::Linux), "Unknown OS");
-    EXPECT_EQ (operatingSystemEventName (OS::MacOSX), "Unknown OS");
-    EXPECT_EQ (operatingSystemEventName (juce::SystemStats::getOperatingSystemType()), "Unknown OS");
+    const std::pair<OS, const char*> systems[] = {
+        { OS::Windows11, "Windows 11" }, { OS::Windows8_1, "Windows 8.1" }, { OS::WinVista, "Windows Vista" },
+        { OS::Win2000, "Windows 2000" }, { OS::Linux, "Unknown OS" },      { OS::MacOSX, "Unknown OS" },
+        { juce::SystemStats::getOperatingSystemType(), "Unknown OS" },
+    };
+    for (const auto& [os, expected] : systems)
+        EXPECT_EQ (operatingSystemEventName (os), expected) << (int) os;
 
     using Wrapper = juce::AudioProcessor::WrapperType;
-    EXPECT_EQ (pluginFormatEventName (Wrapper::wrapperType_VST3), "VST3");
-    EXPECT_EQ (pluginFormatEventName (Wrapper::wrapperType_AudioUnit), "AU");
-    EXPECT_EQ (pluginFormatEventName (Wrapper::wrapperType_AAX), "AAX");
-    EXPECT_EQ (pluginFormatEventName (Wrapper::wrapperType_Standalone), "Standalone");
-    EXPECT_EQ (pluginFormatEventName (Wrapper::wrapperType_VST), "Unknown");
-    EXPECT_EQ (pluginFormatEventName (Wrapper::wrapperType_AudioUnitv3), "Unknown");
-    EXPECT_EQ (pluginFormatEventName (Wrapper::wrapperType_Undefined), "Unknown");
+    const std::pair<Wrapper, const char*> formats[] = {
+        { Wrapper::wrapperType_VST3, "VST3" },        { Wrapper::wrapperType_AudioUnit, "AU" },
+        { Wrapper::wrapperType_AAX, "AAX" },          { Wrapper::wrapperType_Standalone, "Standalone" },
+        { Wrapper::wrapperType_VST, "Unknown" },      { Wrapper::wrapperType_AudioUnitv3, "Unknown" },
+        { Wrapper::wrapperType_Undefined, "Unknown" },
+    };
+    for (const auto& [wrapper, expected] : formats)
+        EXPECT_EQ (pluginFormatEventName (wrapper), expected) << (int) wrapper;
 }
