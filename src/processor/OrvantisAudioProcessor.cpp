@@ -99,7 +99,7 @@ bool OrvantisAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 juce::AudioProcessorEditor* OrvantisAudioProcessor::createEditor()
 {
     if (analytics != nullptr)
-        analytics->trackEvent ("editor_opened");
+        analytics->trackEvent (AnalyticsEvent::editorOpened());
 
     return createOrvantisEditor (*this);
 }

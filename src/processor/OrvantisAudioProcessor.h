@@ -116,6 +116,11 @@ public:
     /** Message thread: switches "testSignalEnable" off with host notification when it is on. */
     void disableTestSignal();
 
+    /** Message thread: the usage-statistics sender (queue events with trackEvent), or null. */
+    AnalyticsManager* getAnalytics() noexcept { return analytics.get(); }
+    /** Message thread: the update checker (result callback and stored answer). */
+    UpdateChecker& getUpdateChecker() noexcept { return updateChecker; }
+
     //============================================================================== members
     juce::AudioProcessorValueTreeState parameters;
     juce::ValueTree displayState;
