@@ -12,6 +12,7 @@
 #include "ui/editor/FooterBar.h"
 #include "ui/look/ThemePalette.h"
 #include "ui/look/Typography.h"
+#include "support/BareProcessor.h"
 #include "support/UiTestHelpers.h"
 
 namespace
@@ -229,26 +230,7 @@ TEST_F (FooterFixture, MidPillZonesAndTheOutputSwitch)
 
 TEST (FooterBarParameters, AMissingParameterDoesNothing)
 {
-    struct Bare : juce::AudioProcessor
-    {
-        Bare() : juce::AudioProcessor (BusesProperties()) {}
-        const juce::String getName() const override { return "bare"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
-    } bare;
+    orvantis::test::BareProcessor bare;
     juce::AudioProcessorValueTreeState state (bare, nullptr, "P", { std::make_unique<juce::AudioParameterFloat> ("x", "x", 0.0f, 1.0f, 0.0f) });
 
     FooterBar bar (nullptr, state, nullptr, nullptr);
