@@ -92,9 +92,9 @@ LufsMeterLayout LufsMeterLayout::compute (const Inputs& in)
     l.trackerBlock = column.removeFromBottom (3 * (a + 2));
     for (int i = 0; i < 3; ++i)
     {
-        const juce::Rectangle<int> row (l.trackerBlock.getX(), l.trackerBlock.getY() + i * (a + 3), l.trackerBlock.getWidth(), a);
-        // A block cut short by a tiny panel keeps its rows inside it rather than over the readouts.
-        l.trackerRows[(size_t) i] = row.getIntersection (l.trackerBlock);
+        // In a column too short for both blocks the last rows run off the bottom edge rather than
+        // over the readouts.
+        l.trackerRows[(size_t) i] = { l.trackerBlock.getX(), l.trackerBlock.getY() + i * (a + 3), l.trackerBlock.getWidth(), a };
     }
 
     return l;

@@ -9,7 +9,7 @@ const std::array<const char*, OctaveCorrelation::numBands> OctaveCorrelation::ba
 };
 
 OctaveCorrelation::OctaveCorrelation()
-    : window ((size_t) fftSize), fftBufferLeft ((size_t) fftSize * 2), fftBufferRight ((size_t) fftSize * 2)
+    : window ((size_t) fftSize), joint ((size_t) fftSize), spectrum ((size_t) fftSize)
 {
     juce::dsp::WindowingFunction<float>::fillWindowingTables (window.data(), (size_t) fftSize,
                                                               juce::dsp::WindowingFunction<float>::hann, true);
@@ -38,12 +38,19 @@ void OctaveCorrelation::loadWindowed (const StereoHistory& history) noexcept
         const float l = history.left[k], r = history.right[k];
         // A broken sample counts as silence here, so that it cannot spread over every bin.
         const bool usable = isUsableSample (l, r);
-        fftBufferLeft[(size_t) i] = usable ? window[(size_t) i] * l : 0.0f;
-        fftBufferRight[(size_t) i] = usable ? window[(size_t) i] * r : 0.0f;
+        const float w = usable ? window[(size_t) i] : 0.0f;
+        joint[(size_t) i] = { usable ? w * l : 0.0f, usable ? w * r : 0.0f };
     }
+}
 
-    std::fill (fftBufferLeft.begin() + fftSize, fftBufferLeft.end(), 0.0f);
-    std::fill (fftBufferRight.begin() + fftSize, fftBufferRight.end(), 0.0f);
+std::pair<std::complex<float>, std::complex<float>> OctaveCorrelation::spectraAt (int k) const noexcept
+{
+    // With z = l + i r: L[k] = (Z[k] + conj Z[N-k]) / 2 and R[k] = (Z[k] - conj Z[N-k]) / 2i.
+    const auto z = spectrum[(size_t) k];
+    const auto zMirror = std::conj (spectrum[(size_t) ((fftSize - k) & (fftSize - 1))]);
+    const auto left = (z + zMirror) * 0.5f;
+    const auto d = (z - zMirror) * 0.5f;
+    return { left, { d.imag(), -d.real() } };
 }
 
 float OctaveCorrelation::bandCorrelation (BinRange bins) const noexcept
@@ -54,8 +61,8 @@ float OctaveCorrelation::bandCorrelation (BinRange bins) const noexcept
     double el = 0.0, er = 0.0, x = 0.0;
     for (int k = bins.lo; k <= bins.hi; ++k)
     {
-        const double reL = fftBufferLeft[(size_t) (2 * k)], imL = fftBufferLeft[(size_t) (2 * k + 1)];
-        const double reR = fftBufferRight[(size_t) (2 * k)], imR = fftBufferRight[(size_t) (2 * k + 1)];
+        const auto [l, r] = spectraAt (k);
+        const double reL = l.real(), imL = l.imag(), reR = r.real(), imR = r.imag();
         el += reL * reL + imL * imL;
         er += reR * reR + imR * imR;
         x += reL * reR + imL * imR;  // real part of L times the conjugate of R
@@ -77,8 +84,7 @@ void OctaveCorrelation::update (const StereoHistory& history, double sampleRate,
         return;
 
     loadWindowed (history);
-    fft.performRealOnlyForwardTransform (fftBufferLeft.data(), true);
-    fft.performRealOnlyForwardTransform (fftBufferRight.data(), true);
+    fft.perform (joint.data(), spectrum.data(), false);
 
     for (int b = 0; b < numBands; ++b)
     {

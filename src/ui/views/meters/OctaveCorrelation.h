@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <complex>
+#include <utility>
 #include <vector>
 
 #include <juce_dsp/juce_dsp.h>
@@ -10,6 +12,12 @@
 /** The phase correlation in ten octave bands (31.5 Hz .. 16 kHz), from the cross spectrum of the
     two channels over the whole 8192-sample history, each band smoothed with a time constant that
     is longer for the low bands. Owns its transform and buffers, so an update allocates nothing.
+
+    Both channels go through one complex transform (left as the real part, right as the imaginary
+    part) and are separated by the symmetry of real spectra: the same spectra as two real
+    transforms, but out of place, because JUCE's in-place real transform on FFTW allocates a work
+    buffer on every call (two allocations per tick, measured).
+
     Message thread. */
 class OctaveCorrelation
 {
@@ -44,9 +52,12 @@ private:
     void loadWindowed (const StereoHistory& history) noexcept;
     float bandCorrelation (BinRange bins) const noexcept;
 
+    /** The two channels' spectra at bin k, from the joint transform. */
+    std::pair<std::complex<float>, std::complex<float>> spectraAt (int k) const noexcept;
+
     juce::dsp::FFT fft { fftOrder };
     std::vector<float> window;
-    std::vector<float> fftBufferLeft, fftBufferRight;
+    std::vector<std::complex<float>> joint, spectrum;
     double windowPower = 0.0;
     std::array<float, numBands> values {};
 };

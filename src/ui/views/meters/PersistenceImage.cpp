@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#if JUCE_USE_SSE_INTRINSICS
+ #include <emmintrin.h>
+#endif
+
 bool PersistenceImage::rebuild (int side, float scale, juce::Colour background)
 {
     if (side <= 0)
@@ -82,32 +86,80 @@ void PersistenceImage::update (const StereoHistory& history, juce::Colour backgr
     }
 }
 
+namespace
+{
+/** The fade colour, premultiplied by its alpha, one byte per channel in the pixel's memory order. */
+struct FadeBytes
+{
+    juce::uint32 packed;   // as a native pixel
+    juce::uint32 even, odd;  // bytes 0 and 2, and 1 and 3, each in its own 16 bits
+};
+
+constexpr juce::uint32 keep = 256u - (juce::uint32) PersistenceImage::fadeAlpha;
+
+void fadeRowScalar (juce::uint32* pixel, int count, const FadeBytes& f) noexcept
+{
+    for (int x = 0; x < count; ++x)
+    {
+        // Two channels at a time: bytes 0 and 2, then bytes 1 and 3, each in its own 16 bits.
+        const juce::uint32 p = pixel[x];
+        const juce::uint32 even = (((p & 0x00ff00ffu) * keep + 0x00800080u) >> 8) & 0x00ff00ffu;
+        const juce::uint32 odd = ((((p >> 8) & 0x00ff00ffu) * keep + 0x00800080u) >> 8) & 0x00ff00ffu;
+        pixel[x] = (even + f.even) | ((odd + f.odd) << 8);
+    }
+}
+
+#if JUCE_USE_SSE_INTRINSICS
+/** Four pixels per step; the same arithmetic as the scalar loop, sixteen bits per channel. */
+void fadeRow (juce::uint32* pixel, int count, const FadeBytes& f) noexcept
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i keepV = _mm_set1_epi16 ((short) keep);
+    const __m128i half = _mm_set1_epi16 (128);
+    const __m128i fadeV = _mm_unpacklo_epi8 (_mm_set1_epi32 ((int) f.packed), zero);
+
+    int x = 0;
+    for (; x + 4 <= count; x += 4)
+    {
+        auto* at = reinterpret_cast<__m128i*> (pixel + x);
+        const __m128i p = _mm_loadu_si128 (at);
+        const __m128i lo = _mm_add_epi16 (_mm_srli_epi16 (_mm_add_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (p, zero), keepV), half), 8), fadeV);
+        const __m128i hi = _mm_add_epi16 (_mm_srli_epi16 (_mm_add_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (p, zero), keepV), half), 8), fadeV);
+        _mm_storeu_si128 (at, _mm_packus_epi16 (lo, hi));
+    }
+
+    fadeRowScalar (pixel + x, count - x, f);
+}
+#else
+void fadeRow (juce::uint32* pixel, int count, const FadeBytes& f) noexcept
+{
+    fadeRowScalar (pixel, count, f);
+}
+#endif
+} // namespace
+
 void PersistenceImage::fade (juce::Colour background)
 {
     // Each channel becomes fade + round (c x (256 - alpha) / 256), the fade being the background
     // premultiplied by alpha. Rounding rather than truncating keeps the background itself as the
     // fixed point, so trails end in the background colour and decay by 218/256 per tick (JUCE's
     // own blend floors, which drifts below the background and shortens the trails).
+    // The row loop is vectorised: at scale 2 it touches 360000 pixels a tick.
     const auto premultiply = [] (juce::uint32 c) { return (c * (juce::uint32) fadeAlpha + 127u) >> 8; };
-    const juce::uint32 fadeEven = (premultiply (background.getRed()) << 16) | premultiply (background.getBlue());
-    const juce::uint32 fadeOdd = ((juce::uint32) fadeAlpha << 16) | premultiply (background.getGreen());
-    constexpr juce::uint32 keep = 256u - (juce::uint32) fadeAlpha;
+    const juce::PixelARGB fadePixel ((juce::uint8) fadeAlpha, (juce::uint8) premultiply (background.getRed()),
+                                     (juce::uint8) premultiply (background.getGreen()), (juce::uint8) premultiply (background.getBlue()));
+    FadeBytes f;
+    f.packed = fadePixel.getNativeARGB();
+    f.even = f.packed & 0x00ff00ffu;
+    f.odd = (f.packed >> 8) & 0x00ff00ffu;
 
     juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
     jassert (data.pixelStride == 4);
 
-    for (int y = 0; y < data.height; ++y)
-    {
-        auto* pixel = reinterpret_cast<juce::uint32*> (data.getLinePointer (y));
-        for (int x = 0; x < data.width; ++x)
-        {
-            // Two channels at a time: bytes 0 and 2, then bytes 1 and 3, each in its own 16 bits.
-            const juce::uint32 p = pixel[x];
-            const juce::uint32 even = (((p & 0x00ff00ffu) * keep + 0x00800080u) >> 8) & 0x00ff00ffu;
-            const juce::uint32 odd = ((((p >> 8) & 0x00ff00ffu) * keep + 0x00800080u) >> 8) & 0x00ff00ffu;
-            pixel[x] = (even + fadeEven) | ((odd + fadeOdd) << 8);
-        }
-    }
+    // Locals, because the pixel stores could otherwise alias the bitmap's int fields.
+    const int width = data.width, height = data.height;
+    for (int y = 0; y < height; ++y)
+        fadeRow (reinterpret_cast<juce::uint32*> (data.getLinePointer (y)), width, f);
 }
 
 void PersistenceImage::drawDot (juce::Image::BitmapData& data, int x, int y, juce::Colour colour)

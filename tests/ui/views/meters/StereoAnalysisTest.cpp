@@ -156,6 +156,12 @@ TEST (PersistenceImage, ADotFadesToAboutFourPercentInTwentyTicks)
     const float left20 = (float) (at().getRed() - bg.getRed()) / (float) (dot.getRed() - bg.getRed());
     EXPECT_NEAR (left20, std::pow (218.0f / 256.0f, 20.0f), 0.015f);
     EXPECT_GT (left20, 0.02f);
+
+    // The trail ends in the background itself, in every channel.
+    for (int i = 0; i < 60; ++i)
+        p.update (silence.history(), bg, dot);
+    EXPECT_EQ (at().getARGB(), bg.getARGB());
+    EXPECT_EQ (p.getImage().getPixelAt (3, 3).getARGB(), bg.getARGB());
 }
 
 TEST (PersistenceImage, ResizeKeepsTheTrailsAndScaleMakesAnImageOfTheNewSize)
