@@ -90,6 +90,25 @@ struct Scaled
     Panel panel;
 };
 
+/** Times the view's tick with a new block each time, and counts what the tick allocates. */
+void timeTicks (benchmark::State& state, AudioVisualizerBase& view, MusicBlock& music)
+{
+    long long allocations = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        view.pushSamples (music.next());
+        const auto before = allocationCount.load();
+        state.ResumeTiming();
+        view.timerCallback();
+        state.PauseTiming();
+        allocations += allocationCount.load() - before;
+        state.ResumeTiming();
+    }
+
+    state.counters["allocs/tick"] = (double) allocations / (double) state.iterations();
+}
+
 void BM_StereoTick (benchmark::State& state)
 {
     const int mode = (int) state.range (0);
@@ -103,20 +122,7 @@ void BM_StereoTick (benchmark::State& state)
         s.panel.timerCallback();
     }
 
-    long long allocations = 0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        s.panel.pushSamples (music.next());
-        const auto before = allocationCount.load();
-        state.ResumeTiming();
-        s.panel.timerCallback();  // drain, goniometer, correlation, octave bands
-        state.PauseTiming();
-        allocations += allocationCount.load() - before;
-        state.ResumeTiming();
-    }
-
-    state.counters["allocs/tick"] = (double) allocations / (double) state.iterations();
+    timeTicks (state, s.panel, music);  // drain, goniometer, correlation, octave bands
     state.counters["image px"] = s.panel.getPersistenceImage().getImage().getWidth();
     benchmark::DoNotOptimize (s.panel.getCorrelation());
 }
@@ -153,20 +159,7 @@ void BM_LufsTick (benchmark::State& state)
     Scaled<LufsMeterPanel> s (1.0f, 300, 600, source);
     MusicBlock music;
 
-    long long allocations = 0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        s.panel.pushSamples (music.next());
-        const auto before = allocationCount.load();
-        state.ResumeTiming();
-        s.panel.timerCallback();
-        state.PauseTiming();
-        allocations += allocationCount.load() - before;
-        state.ResumeTiming();
-    }
-
-    state.counters["allocs/tick"] = (double) allocations / (double) state.iterations();
+    timeTicks (state, s.panel, music);
 }
 
 template <typename Panel>

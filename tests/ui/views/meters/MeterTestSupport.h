@@ -53,35 +53,30 @@ public:
 /** A stereo signal, sample by sample: (left, right) of sample index i at the rate. */
 using StereoFunction = std::function<std::pair<float, float> (juce::int64 i, double rate)>;
 
-/** Seeded pink noise (Paul Kellet's filter). */
-struct PinkNoise
+/** Seeded noise with most of its energy low, as in music: white noise through two one-pole
+    low-passes (about 150 Hz and 2 kHz at 48 kHz) mixed with a little of itself. */
+struct WarmNoise
 {
-    explicit PinkNoise (juce::int64 seed) : random (seed) {}
+    explicit WarmNoise (juce::int64 seed) : random (seed) {}
 
     float next()
     {
         const float white = random.nextFloat() * 2.0f - 1.0f;
-        b0 = 0.99886f * b0 + white * 0.0555179f;
-        b1 = 0.99332f * b1 + white * 0.0750759f;
-        b2 = 0.96900f * b2 + white * 0.1538520f;
-        b3 = 0.86650f * b3 + white * 0.3104856f;
-        b4 = 0.55000f * b4 + white * 0.5329522f;
-        b5 = -0.7616f * b5 - white * 0.0168980f;
-        const float pink = b0 + b1 + b2 + b3 + b4 + b5 + b6 + white * 0.5362f;
-        b6 = white * 0.115926f;
-        return pink * 0.11f;
+        low += 0.02f * (white - low);
+        mid += 0.25f * (white - mid);
+        return 1.8f * low + 0.35f * mid + 0.05f * white;
     }
 
     juce::Random random;
-    float b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0;
+    float low = 0.0f, mid = 0.0f;
 };
 
-/** Music-like stereo: a strong pink mid with a weaker, independent pink side and a kick-like low
-    tone in the middle. */
+/** Music-like stereo: a strong noisy mid with a weaker, independent side and a low tone in the
+    middle. */
 inline StereoFunction musicLikeNoise()
 {
-    auto mid = std::make_shared<PinkNoise> (11);
-    auto side = std::make_shared<PinkNoise> (29);
+    auto mid = std::make_shared<WarmNoise> (11);
+    auto side = std::make_shared<WarmNoise> (29);
     return [mid, side] (juce::int64 i, double rate)
     {
         const float kick = 0.3f * (float) std::sin (juce::MathConstants<double>::twoPi * 55.0 * (double) i / rate);
