@@ -1,5 +1,7 @@
 #include "ui/views/meters/LufsMeterPanel.h"
 
+#include <cmath>
+
 #include "ui/look/ThemePalette.h"
 #include "ui/look/Typography.h"
 #include "ui/views/meters/LufsMeterFormat.h"
@@ -11,11 +13,6 @@ constexpr float pillFontSize = 12.0f;
 
 constexpr const char* resetIconPath =
     "M12 5V1L7 6l5 5V7c3.31 0 6 2.69 6 6s-2.69 6-6 6-6-2.69-6-6H4c0 4.42 3.58 8 8 8s8-3.58 8-8-3.58-8-8-8z";
-
-bool approximatelyEqualFloat (float a, float b) noexcept
-{
-    return juce::approximatelyEqual (a, b);
-}
 } // namespace
 
 //==============================================================================
@@ -80,7 +77,7 @@ void LufsMeterPanel::setScaleRange (float minimum, float maximum)
     float newMax = std::isfinite (maximum) ? maximum : 2.0f;
     newMax = newMax < newMin + 6.0f ? newMin + 6.0f : juce::jmin (newMax, 12.0f);
 
-    if (approximatelyEqualFloat (newMin, scaleMin) && approximatelyEqualFloat (newMax, scaleMax))
+    if (juce::approximatelyEqual (newMin, scaleMin) && juce::approximatelyEqual (newMax, scaleMax))
         return;
 
     scaleMin = newMin;
@@ -91,7 +88,7 @@ void LufsMeterPanel::setScaleRange (float minimum, float maximum)
 void LufsMeterPanel::setTarget (float lufs)
 {
     const float newTarget = std::isfinite (lufs) ? juce::jlimit (-40.0f, 0.0f, lufs) : -7.0f;
-    if (approximatelyEqualFloat (newTarget, target))
+    if (juce::approximatelyEqual (newTarget, target))
         return;
 
     target = newTarget;
@@ -205,7 +202,7 @@ void LufsMeterPanel::mouseDrag (const juce::MouseEvent& e)
 
     const float before = target;
     setTarget (LufsMeterFormat::draggedTarget (dragStartTarget, juce::roundToInt (e.position.y - dragStartY)));
-    if (approximatelyEqualFloat (before, target))
+    if (juce::approximatelyEqual (before, target))
         return;
 
     if (hintManager != nullptr)

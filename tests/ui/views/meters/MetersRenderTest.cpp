@@ -185,3 +185,26 @@ TEST (MetersRender, StereoPanelWideAndScaled)
     keep (renderAt (f.panel, 2.0f), "stereo-two-tones-x2");
     EXPECT_EQ (f.panel.getPersistenceImage().getImage().getWidth(), 2 * f.panel.getGoniometerSquare().getWidth());
 }
+
+TEST (MetersRender, TinyPanelsDrawWithoutFault)
+{
+    for (const auto size : { juce::Point<int> (0, 0), juce::Point<int> (1, 1), juce::Point<int> (12, 30), juce::Point<int> (200, 50) })
+    {
+        LufsFixture lufs (size.x, size.y);
+        lufs.source.setMusic();
+        lufs.panel.setUnit (1);
+        lufs.panel.timerCallback();
+        paintToImage (lufs.panel);
+
+        for (const int mode : { 0, 1 })
+        {
+            StereoFixture stereo (size.x, size.y);
+            stereo.panel.setGoniometerMode (mode);
+            StereoFeeder feed (musicLikeNoise(), 48000.0);
+            feed.ticks (stereo.panel, 2);
+            paintToImage (stereo.panel);
+            if (size.x > 0)  // a panel never laid out has no square yet
+                EXPECT_GE (stereo.panel.getGoniometerSquare().getWidth(), 1) << size.x << " x " << size.y;
+        }
+    }
+}
