@@ -89,6 +89,8 @@ bool FfmpegAudioReader::openDemuxerAndDecoder()
 
     formatContext->pb = ioContext;
     formatContext->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // Nothing a file says may make the demuxer open another file or a URL.
+    formatContext->io_open = [] (AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) { return AVERROR (EPERM); };
 
     const auto* inputFormat = av_find_input_format (demuxer == Demuxer::mp4 ? "mov" : "asf");
     if (inputFormat == nullptr || avformat_open_input (&formatContext, nullptr, inputFormat, nullptr) < 0)

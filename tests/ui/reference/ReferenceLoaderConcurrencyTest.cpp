@@ -69,6 +69,30 @@ TEST (ReferenceLoaderConcurrency, ARegionPostedDuringALoadProducesNothing)
     EXPECT_EQ (clip->buffer.getNumSamples(), 96000);
 }
 
+TEST (ReferenceLoaderConcurrency, ARegionServesOnlyTheLoadedFileAsThePlatformNamesIt)
+{
+    LongFiles files;
+    ReferenceFileLoader loader;
+    loader.requestLoad (files.b.getFullPathName());
+    ReferenceLoadResult result;
+    ASSERT_TRUE (waitForResult (loader, result));
+
+    // On Linux a name that differs in case is another file.
+    ReferenceLoadRequest other;
+    other.kind = ReferenceLoadRequest::region;
+    other.path = files.b.getParentDirectory().getChildFile ("B.wav").getFullPathName();
+    other.endSeconds = 1.0;
+    loader.postRequest (other);
+    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+    EXPECT_EQ (loader.takeClip(), nullptr);
+
+    other.path = files.b.getFullPathName();
+    loader.postRequest (other);
+    auto clip = waitForClip (loader);
+    ASSERT_NE (clip, nullptr);
+    EXPECT_EQ (clip->buffer.getNumSamples(), 48000);
+}
+
 TEST (ReferenceLoaderConcurrency, AClearDuringARegionDiscardsIt)
 {
     LongFiles files;

@@ -24,7 +24,7 @@ juce::MemoryBlock makeWav (int channels, int rate, int bits, juce::uint32 dataBy
     out.writeShort (1);
     out.writeShort ((short) channels);
     out.writeInt (rate);
-    out.writeInt (rate * frame);
+    out.writeInt ((int) ((juce::uint32) rate * (juce::uint32) frame));  // wraps for crafted widths, as a writer would
     out.writeShort ((short) frame);
     out.writeShort ((short) bits);
     out.write ("data", 4);

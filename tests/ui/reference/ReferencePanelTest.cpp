@@ -14,32 +14,6 @@ using namespace orvantis::test;
 
 namespace
 {
-/** The mix's loudness as the processor would report it. */
-struct FakeLufsSource : ILufsSource
-{
-    float integrated = -100.0f;
-
-    float getMomentaryLufs() const override { return -100.0f; }
-    float getShortTermLufs() const override { return -100.0f; }
-    float getIntegratedLufs() const override { return integrated; }
-    float getPeakDb() const override { return -100.0f; }
-    float getPsr() const override { return 0.0f; }
-    float getCrestDb() const override { return 0.0f; }
-    float getHeadroomDb() const override { return 0.0f; }
-    float getLoudnessRange() const override { return -100.0f; }
-    float getMaxMomentaryLufs() const override { return -100.0f; }
-    float getMaxShortTermLufs() const override { return -100.0f; }
-    float getMaxPeakDb() const override { return -100.0f; }
-    float getPlr() const override { return 0.0f; }
-    float getDcOffsetDb() const override { return -100.0f; }
-    float getRmsDb() const override { return -100.0f; }
-    float getLongTermRmsDb() const override { return -100.0f; }
-    float getMaxMomentaryRmsDb() const override { return -100.0f; }
-    float getMaxRmsDb() const override { return -100.0f; }
-    int getShortTermHistory (float*, int) const override { return 0; }
-    void requestReset() override {}
-};
-
 class ReferencePanelTest : public SettingsFileFixture
 {
 protected:

@@ -26,29 +26,6 @@ void keep (const juce::Image& image, const juce::String& name)
     juce::PNGImageFormat().writeImageToStream (image, out);
 }
 
-struct SilentMix : ILufsSource
-{
-    float getMomentaryLufs() const override { return -100.0f; }
-    float getShortTermLufs() const override { return -100.0f; }
-    float getIntegratedLufs() const override { return -18.0f; }
-    float getPeakDb() const override { return -100.0f; }
-    float getPsr() const override { return 0.0f; }
-    float getCrestDb() const override { return 0.0f; }
-    float getHeadroomDb() const override { return 0.0f; }
-    float getLoudnessRange() const override { return -100.0f; }
-    float getMaxMomentaryLufs() const override { return -100.0f; }
-    float getMaxShortTermLufs() const override { return -100.0f; }
-    float getMaxPeakDb() const override { return -100.0f; }
-    float getPlr() const override { return 0.0f; }
-    float getDcOffsetDb() const override { return -100.0f; }
-    float getRmsDb() const override { return -100.0f; }
-    float getLongTermRmsDb() const override { return -100.0f; }
-    float getMaxMomentaryRmsDb() const override { return -100.0f; }
-    float getMaxRmsDb() const override { return -100.0f; }
-    int getShortTermHistory (float*, int) const override { return 0; }
-    void requestReset() override {}
-};
-
 /** Music-like material: a kick pulse under decaying noise bursts, louder towards the end. */
 Planar makeMusicLike (double fs, double seconds)
 {
@@ -79,7 +56,8 @@ TEST_F (ReferenceRender, StripEmptyAndLoaded)
         FixtureFolder folder;
         ReferencePlayer player;
         player.prepare (48000.0);
-        SilentMix mix;
+        FakeLufsSource mix;
+        mix.integrated = -18.0f;
         ReferencePanel panel (player, mix);
         panel.setSize (1100, 56);
 
