@@ -171,8 +171,15 @@ TEST_F (ReferencePanelTest, MatchesTheReferenceToTheMixUnlessListening)
     mix.integrated = std::nanf ("");
     panel->updateLoudnessMatch (true);
     EXPECT_NEAR (panel->getMatchOffsetDb(), 3.0f, 1e-4f);
+    // Both offsets at their limits keep the player's level within 36 dB.
+    mix.integrated = reference + 40.0f;
+    panel->setTrimDb (20.0f);
+    panel->updateLoudnessMatch (true);
+    EXPECT_FLOAT_EQ (player.getTrimDb(), 36.0f);
+
     panel->setMatchLoudness (false);
     EXPECT_FLOAT_EQ (panel->getMatchOffsetDb(), 0.0f);
+    EXPECT_FLOAT_EQ (player.getTrimDb(), 12.0f);
     EXPECT_FALSE (panel->isMatchingLoudness());
 }
 
@@ -180,6 +187,9 @@ TEST_F (ReferencePanelTest, TrimDragsAtATenthOfADbPerPixelWithinTwelve)
 {
     const auto box = panel->getTrimBoxBounds();
     EXPECT_EQ (box, juce::Rectangle<int> (1100 - 124, 0, 56, 56));
+    // The layout leaves the trim read-out its gap between MATCH and the right divider.
+    EXPECT_EQ (panel->getClosePill().getBounds(), juce::Rectangle<int> (1100 - 12 - 28, 14, 28, 28));
+    EXPECT_LE (panel->getMatchToggle().getRight(), 1100 - 132);
 
     const float x = (float) box.getCentreX();
     panel->mouseDown (makeMouseEvent (*panel, x, 40.0f));

@@ -90,3 +90,26 @@ TEST_F (ReferenceRender, StripEmptyAndLoaded)
     }
     setCurrentTheme (2);
 }
+
+TEST_F (ReferenceRender, WaveformWithANarrowLoop)
+{
+    setCurrentTheme (2);
+    ReferenceWaveform waveform;
+    waveform.setSize (600, 40);
+    std::vector<float> lo (2048), hi (2048);
+    for (size_t b = 0; b < 2048; ++b)
+    {
+        const float level = 0.2f + 0.6f * (float) std::abs (std::sin ((double) b * 0.01));
+        hi[b] = level;
+        lo[b] = -0.8f * level;
+    }
+    waveform.setPeaks (lo, hi, 180.0);
+    waveform.setLoopSilently (60.0, 61.0);  // 3.3 px: drawn 4 px wide
+    waveform.setPlayhead (120.0);
+
+    const auto image = paintToImage (waveform);
+    keep (image, "waveform-narrow-loop");
+
+    const int sx = juce::roundToInt (waveform.timeToX (60.0));
+    EXPECT_GT (countPixelsNear (image, currentPalette.referencePrimaryTrace, 90, { sx, 2, 4, 36 }), 40);
+}
