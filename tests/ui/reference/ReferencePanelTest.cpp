@@ -19,7 +19,7 @@ class ReferencePanelTest : public SettingsFileFixture
 protected:
     FixtureFolder folder;
     ReferencePlayer player;
-    FakeLufsSource mix;
+    FakeMixLoudness mix;
     std::unique_ptr<ReferencePanel> panel;
     std::vector<bool> loads;
     int stateChanges = 0;

@@ -56,7 +56,7 @@ TEST_F (ReferenceRender, StripEmptyAndLoaded)
         FixtureFolder folder;
         ReferencePlayer player;
         player.prepare (48000.0);
-        FakeLufsSource mix;
+        FakeMixLoudness mix;
         mix.integrated = -18.0f;
         ReferencePanel panel (player, mix);
         panel.setSize (1100, 56);

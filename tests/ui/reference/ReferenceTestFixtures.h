@@ -25,7 +25,7 @@ namespace orvantis::test
 {
 
 /** The mix's loudness as the processor would report it. */
-struct FakeLufsSource : ILufsSource
+struct FakeMixLoudness : ILufsSource
 {
     float integrated = -100.0f;
 
