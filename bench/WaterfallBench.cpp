@@ -6,48 +6,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 
 #include <juce_events/juce_events.h>
 
 #include "ui/views/waterfall/WaterfallView.h"
 
-namespace
-{
-std::atomic<long> allocations { 0 };
-std::atomic<bool> counting { false };
-} // namespace
-
-// Every heap allocation of the process passes through these (operator new, JUCE's HeapBlock and
-// FFTW's aligned buffers all end in glibc's allocator), so none can escape the count.
-extern "C"
-{
-void* __libc_malloc (std::size_t);
-void* __libc_calloc (std::size_t, std::size_t);
-void* __libc_realloc (void*, std::size_t);
-void* __libc_memalign (std::size_t, std::size_t);
-
-static void countAllocation() noexcept
-{
-    if (counting.load (std::memory_order_relaxed))
-        allocations.fetch_add (1, std::memory_order_relaxed);
-}
-
-void* malloc (std::size_t size) { countAllocation(); return __libc_malloc (size); }
-void* calloc (std::size_t n, std::size_t size) { countAllocation(); return __libc_calloc (n, size); }
-void* realloc (void* p, std::size_t size) { countAllocation(); return __libc_realloc (p, size); }
-void* memalign (std::size_t alignment, std::size_t size) { countAllocation(); return __libc_memalign (alignment, size); }
-void* aligned_alloc (std::size_t alignment, std::size_t size) { countAllocation(); return __libc_memalign (alignment, size); }
-
-int posix_memalign (void** result, std::size_t alignment, std::size_t size)
-{
-    countAllocation();
-    *result = __libc_memalign (alignment, size);
-    return *result != nullptr ? 0 : 12;  // ENOMEM
-}
-}
+#include "AllocationCounter.h"
 
 namespace
 {
@@ -124,23 +89,23 @@ void BM_Tick (benchmark::State& state)
     const float scale = (float) state.range (0);
     Scene scene (scale, state.range (1) != 0, state.range (2) != 0);
 
-    allocations = 0;
+    benchAllocations::count = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
         scene.push();
-        counting = true;
+        benchAllocations::counting = true;
         state.ResumeTiming();
 
         scene.view.timerCallback();  // drain, analyse, write the rows
 
         state.PauseTiming();
-        counting = false;
+        benchAllocations::counting = false;
         state.ResumeTiming();
     }
 
-    state.counters["allocs/tick"] = benchmark::Counter ((double) allocations.load() / (double) state.iterations());
-    if (allocations.load() > 0)
+    state.counters["allocs/tick"] = benchmark::Counter ((double) benchAllocations::count.load() / (double) state.iterations());
+    if (benchAllocations::count.load() > 0)
         state.SkipWithError ("the tick allocated");
 }
 

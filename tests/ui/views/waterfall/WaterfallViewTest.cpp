@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -249,4 +250,27 @@ TEST (WaterfallView, PlainAndReassignedRowsAgreeOnLevelOnlyReassignedOnesAreShar
     EXPECT_LE (litColumns (true, 0), 2);
     EXPECT_GT (litColumns (false, 0), 6);
     EXPECT_GT (litColumns (true, 2), 6) << "TRN rows come from the plain spectrum";
+}
+
+TEST (WaterfallView, NonFiniteSamplesGiveFloorRowsAndPassWithTheirFrame)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (const bool reassign : { true, false })
+        for (const float bad : { nan, inf, -inf })
+        {
+            WaterfallFixture f;
+            f.view.setReassignment (reassign);
+            f.ticks (tone, 2048, 3);
+
+            const auto spoilt = [bad] (juce::int64 n, int channel) { return n % 500 == 0 ? bad : tone (n, channel); };
+            f.tick (spoilt, 2048);
+            const auto row = f.newestRow (f.view.getMainPlot());
+            EXPECT_TRUE (std::all_of (row.begin(), row.end(), [] (int level) { return level == 0; }))
+                << bad << (reassign ? " reassigned" : " plain");
+
+            // Once the frame holds only good samples again, the tone is back (-6 dB: level 240).
+            f.ticks (tone, 2048, 3);
+            const auto clean = f.newestRow (f.view.getMainPlot());
+            EXPECT_GE (*std::max_element (clean.begin(), clean.end()), 230) << bad << (reassign ? " reassigned" : " plain");
+        }
 }
