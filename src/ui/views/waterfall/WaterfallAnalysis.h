@@ -40,6 +40,8 @@ public:
     /** 1, 2 and 3 stay, anything else is 0; returns true when it changed. */
     bool setChannelMode (int mode);
     void setFollowNyquist (bool follow);
+    /** The column axis for the current rate, FFT size and limits. */
+    void updateFrequencyRange() noexcept;
 
     /** The frame's new samples: how many rows this tick writes (0 during the warm-up or before a
         whole hop has gathered, at most maxRowsPerTick). */
@@ -71,7 +73,6 @@ public:
 
 private:
     void updateHopSize() noexcept;
-    void updateFrequencyRange() noexcept;
     template <typename Action>
     void forEachSource (Action&& action) { action (main); action (ghost); }
 

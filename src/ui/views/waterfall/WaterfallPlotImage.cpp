@@ -144,6 +144,9 @@ void WaterfallPlotImage::draw (juce::Graphics& g, float renderScale, juce::Point
     const int row = juce::jlimit (0, height - 1, writeRow);
 
     const juce::Graphics::ScopedSaveState state (g);
+    // Images are drawn at the opacity of the current colour: whatever was painted before, the
+    // rows are not blended with it.
+    g.setOpacity (1.0f);
     // In device pixels: one image pixel on one device pixel, no resampling.
     g.addTransform (CachedLayer::layerTransform (renderScale, phase).inverted());
     g.reduceClipRegion (deviceBounds);

@@ -107,7 +107,7 @@ void draw (juce::Graphics& g, const WaterfallHoverProbe& probe, juce::Point<floa
     if (! probe.inside)
         return;
 
-    g.setColour (currentPalette.textDim.withMultipliedAlpha (0.5f));
+    g.setColour (currentPalette.textDim.withAlpha (0.5f));
     g.fillRect (juce::roundToInt (pointer.x), plot.getY(), 1, plot.getHeight());
     g.fillRect (probedHalf.getX(), juce::roundToInt (pointer.y), probedHalf.getWidth(), 1);
 

@@ -207,6 +207,7 @@ void WaterfallView::pushRow (PlotImage& plot, const std::vector<float>& columns)
 void WaterfallView::resized()
 {
     layoutPlots();
+    updateFrequencyRange();
 }
 
 void WaterfallView::layoutPlots()

@@ -59,9 +59,14 @@ public:
     void refreshColours();
     /** Kept for the editor; the view posts no hints. */
     void setHintManager (HintManager* manager) noexcept { hintManager = manager; }
+    HintManager* getHintManager() const noexcept { return hintManager; }
     /** The processor's sink lock: the FIFOs are reset under it, so that no delivery can overlap
         a reset. Null (the default) is for a view that is not registered as a sink. */
     void setSinkLock (juce::SpinLock* lock) noexcept { sinkLock = lock; }
+    /** Places the plot and its halves for the current size, scale and pixel phase. */
+    void layoutPlots();
+    /** Takes the frequency range again from the rate, the FFT size and the follow-Nyquist flag. */
+    void updateFrequencyRange() { analysis.updateFrequencyRange(); }
 
     //============================================================================== sinks and base
     /** Audio thread. */
@@ -113,7 +118,6 @@ private:
     void prepareForOrder (int order);
     void resetFifos();
     void updateSplit();
-    void layoutPlots();
     void pushRow (PlotImage& plot, const std::vector<float>& columns);
 
     WaterfallAnalysis analysis;

@@ -185,3 +185,23 @@ TEST (WaterfallRender, EachSchemeRecoloursTheSamePicture)
         EXPECT_EQ (image.getPixelAt (x, y), expected) << names[scheme];
     }
 }
+
+TEST (WaterfallRender, RowsAreCopiedNotBlendedWhateverWasPaintedBefore)
+{
+    WaterfallFixture f (600, 300, rate);
+    f.ticks (chord, 768, 40);
+    const auto& plot = f.view.getMainPlot();
+
+    juce::Image image (juce::Image::RGB, 600, 300, true);
+    {
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::white.withAlpha (0.2f));  // as a translucent fill may leave it
+        f.view.render (g);
+    }
+
+    for (const int x : { 3, 150, 333 })
+    {
+        const auto expected = toColour (f.view.getColourTable()[(size_t) plot.levelAt (x, plot.ringRowAt (2))]);
+        EXPECT_EQ (image.getPixelAt (plot.deviceBounds.getX() + x, plot.deviceBounds.getY() + 2), expected) << x;
+    }
+}
