@@ -11,41 +11,7 @@
 
 #include "dsp/FftEngine.h"
 
-namespace
-{
-    std::atomic<long> allocations { 0 };
-    std::atomic<bool> counting { false };
-
-}
-
-// Every heap allocation of the process passes through these (operator new, JUCE's HeapBlock and
-// FFTW's aligned buffers all end in glibc's allocator), so none can escape the count.
-extern "C"
-{
-    void* __libc_malloc (std::size_t);
-    void* __libc_calloc (std::size_t, std::size_t);
-    void* __libc_realloc (void*, std::size_t);
-    void* __libc_memalign (std::size_t, std::size_t);
-
-    static void countAllocation() noexcept
-    {
-        if (counting.load (std::memory_order_relaxed))
-            allocations.fetch_add (1, std::memory_order_relaxed);
-    }
-
-    void* malloc (std::size_t size)                     { countAllocation(); return __libc_malloc (size); }
-    void* calloc (std::size_t n, std::size_t size)      { countAllocation(); return __libc_calloc (n, size); }
-    void* realloc (void* p, std::size_t size)           { countAllocation(); return __libc_realloc (p, size); }
-    void* memalign (std::size_t alignment, std::size_t size) { countAllocation(); return __libc_memalign (alignment, size); }
-    void* aligned_alloc (std::size_t alignment, std::size_t size) { countAllocation(); return __libc_memalign (alignment, size); }
-
-    int posix_memalign (void** result, std::size_t alignment, std::size_t size)
-    {
-        countAllocation();
-        *result = __libc_memalign (alignment, size);
-        return *result != nullptr ? 0 : 12;  // ENOMEM
-    }
-}
+#include "AllocationCounter.h"
 
 static void BM_FftEngineProcess (benchmark::State& state)
 {
@@ -69,8 +35,8 @@ static void BM_FftEngineProcess (benchmark::State& state)
     std::vector<float> primary ((size_t) engine.getNumBins(), -90.0f), secondary = primary;
 
     int start = 0;
-    allocations = 0;
-    counting = true;
+    benchAllocations::count = 0;
+    benchAllocations::counting = true;
     for (auto _ : state)
     {
         engine.process (left, right, start, primary, secondary);
@@ -78,11 +44,11 @@ static void BM_FftEngineProcess (benchmark::State& state)
         benchmark::DoNotOptimize (primary.data());
         benchmark::ClobberMemory();
     }
-    counting = false;
+    benchAllocations::counting = false;
 
-    state.counters["allocs/frame"] = benchmark::Counter ((double) allocations.load() / (double) state.iterations());
+    state.counters["allocs/frame"] = benchmark::Counter ((double) benchAllocations::count.load() / (double) state.iterations());
     state.SetLabel (RealFft::getBackEndName());
-    if (allocations.load() > 0)
+    if (benchAllocations::count.load() > 0)
         state.SkipWithError ("FftEngine::process allocated");
 }
 

@@ -22,6 +22,9 @@ public:
     /** An icon before the label, authored in black; unparsable text keeps the old one. */
     void setIcon (const juce::String& svgText, float iconSize);
 
+    bool hasIcon() const noexcept { return icon != nullptr; }
+    float getIconSize() const noexcept { return iconSize; }
+
     /** The entry at the selected index, or "" when the index lies outside the list. */
     juce::String getSelectedLabel() const;
 
