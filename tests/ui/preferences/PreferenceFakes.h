@@ -1,7 +1,7 @@
 #pragma once
 
 // Recording stand-ins for what the settings pages drive: the analyser's settings, the scope's
-// controls, the panel's callbacks, and a processor that only carries a parameter state.
+// controls and the panel's callbacks, and a parameter state on a bare processor.
 
 #include <array>
 #include <string>
@@ -9,6 +9,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "support/BareProcessor.h"
 #include "ui/preferences/PreferencePanel.h"
 #include "ui/views/scope/IOscilloscopeControls.h"
 #include "ui/views/spectrum/ISpectrumDisplaySettings.h"
@@ -155,30 +156,11 @@ inline void recordPanelCallbacks (PreferencePanel& panel, EventLog& log)
     panel.onLufsUnitChanged = [&log] (int unit) { log.push_back (formatEvent ("unit", (float) unit)); };
 }
 
-/** A processor that only carries a parameter state, for the pages that attach to it. */
-class ParameterHost : public juce::AudioProcessor
+/** A bare processor with an empty parameter state, for the pages that attach to one. */
+struct ParameterHost
 {
-public:
-    ParameterHost() : state (*this, nullptr, "Parameters", {}) {}
-
-    const juce::String getName() const override { return "ParameterHost"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
-    juce::AudioProcessorValueTreeState state;
+    BareProcessor processor;
+    juce::AudioProcessorValueTreeState state { processor, nullptr, "Parameters", {} };
 };
 
 /** A mouse gesture delivered through the component's window, as the system would: JUCE's mouse
