@@ -130,13 +130,13 @@ void OrvantisAudioProcessorEditor::setUiScale (float scale)
     if (! std::isfinite (scale) || scale <= 0.0f)
         return;
 
-    const float previous = uiScale;
+    // The unscaled size is taken first: new limits may already resize the editor.
+    const int unscaledWidth = juce::roundToInt ((float) getWidth() / uiScale);
+    const int unscaledHeight = juce::roundToInt ((float) getHeight() / uiScale);
+
     uiScale = scale;
     setResizeLimits (juce::roundToInt (1100.0f * scale), juce::roundToInt (600.0f * scale),
                      juce::roundToInt (2200.0f * scale), juce::roundToInt (1200.0f * scale));
-
-    const int unscaledWidth = juce::roundToInt ((float) getWidth() / previous);
-    const int unscaledHeight = juce::roundToInt ((float) getHeight() / previous);
     setSize (juce::roundToInt ((float) unscaledWidth * scale), juce::roundToInt ((float) unscaledHeight * scale));
 }
 

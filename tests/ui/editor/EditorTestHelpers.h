@@ -11,6 +11,13 @@
 #include "ui/look/SkinBackground.h"
 #include "ui/look/ThemePalette.h"
 #include "ui/look/Typography.h"
+#include "support/ScopedTheme.h"
+
+namespace juce
+{
+template <typename T>
+void PrintTo (const Rectangle<T>& r, std::ostream* os) { *os << r.toString(); }
+}
 
 namespace orvantis::test
 {
@@ -47,6 +54,13 @@ protected:
     }
 
     void closeEditor() { editor.reset(); }
+
+    void setPlainParameter (const char* id, float value)
+    {
+        auto* param = processor.parameters.getParameter (id);
+        ASSERT_NE (param, nullptr);
+        param->setValueNotifyingHost (param->convertTo0to1 (value));
+    }
 
     /** Blocks of silence (the test signal, when on, replaces them), each followed by a tick of
         the analyser so that its FIFO never fills. */
