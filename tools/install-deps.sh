@@ -10,7 +10,7 @@ packages=(
     libxcomposite-dev libxext-dev libasound2-dev libjack-jackd2-dev libfftw3-dev
     fonts-jetbrains-mono
     libgtest-dev libbenchmark-dev libebur128-dev
-    xvfb xauth x11-utils jackd2 imagemagick
+    xvfb xauth x11-utils jackd2 imagemagick xdotool
 )
 
 missing=()

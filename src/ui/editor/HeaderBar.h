@@ -41,16 +41,15 @@ public:
 
     void resized() override
     {
-        auto area = getLocalBounds();
-        logo.setBounds (area.removeFromLeft (juce::roundToInt (Logo::widthInUnits * Logo::getUnit (getHeight()))));
-        area.reduce (0, 6);
+        auto area = getLocalBounds().withSizeKeepingCentre (getWidth(), juce::jmin (28, getHeight()));
         for (auto* p : { &helpPill, &settingsPill, &snapshotPill, &calPill })
         {
             p->setBounds (area.removeFromRight (p->getIdealWidth()));
-            area.removeFromRight (6);
+            area.removeFromRight (8);
         }
         divider.setBounds (area.removeFromRight (12));
         presetPill.setBounds (area.removeFromRight (juce::jmax (80, presetPill.getIdealWidth())));
+        logo.setBounds (area);
     }
 
     void setHintManager (HintManager* manager) noexcept { hintManager = manager; }
