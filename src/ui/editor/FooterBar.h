@@ -61,6 +61,7 @@ public:
         };
         refPill.setClickingTogglesState (false);
         refPill.setButtonText (formatReferenceLabel ("NO SOURCE"));
+        syncToggleStates();
         refreshColours();
         updateControlVisibility();
     }

@@ -25,6 +25,7 @@ public:
 
         for (auto* p : { &presetPill, &calPill, &snapshotPill, &settingsPill, &helpPill })
         {
+            p->setClickingTogglesState (false);  // actions, not switches
             p->setToggleState (false, juce::dontSendNotification);
             addAndMakeVisible (*p);
         }

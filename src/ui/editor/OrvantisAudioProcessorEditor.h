@@ -174,6 +174,8 @@ private:
     void meteringDividerDragged (float movement);
     void closePreferences();
     void closeAboutPanel();
+    void showOverlay (juce::Component& panel, std::function<void()> onBackdropClick);
+    void hideOverlay (juce::Component* panel);
     void destroyOverlayLater (juce::Component* panel, PanelBackdrop* panelBackdrop);
 
     //============================================================================== members

@@ -178,6 +178,28 @@ void OrvantisAudioProcessorEditor::destroyOverlayLater (juce::Component* panel, 
     });
 }
 
+void OrvantisAudioProcessorEditor::showOverlay (juce::Component& panel, std::function<void()> onBackdropClick)
+{
+    backdrop = std::make_unique<PanelBackdrop>();
+    backdrop->onClick = std::move (onBackdropClick);
+
+    contentRoot.addAndMakeVisible (*backdrop);
+    contentRoot.addAndMakeVisible (panel);
+    layoutContent (contentRoot.getLocalBounds());
+}
+
+void OrvantisAudioProcessorEditor::hideOverlay (juce::Component* panel)
+{
+    // Hidden at once; destroyed from the message queue, as the close may come from the panel's
+    // own button handler.
+    if (panel != nullptr)
+        panel->setVisible (false);
+    if (backdrop != nullptr)
+        backdrop->setVisible (false);
+
+    destroyOverlayLater (panel, backdrop.get());
+}
+
 void OrvantisAudioProcessorEditor::closeAboutPanel()
 {
     if (aboutPanel != nullptr && aboutPanel->onClose)
@@ -201,26 +223,16 @@ void OrvantisAudioProcessorEditor::showCalibration()
     calibrationPanel->setHintTarget (&hintManager);
     calibrationPanel->onClose = [this] { closeCalibration(); };
 
-    backdrop = std::make_unique<PanelBackdrop>();
-    backdrop->onClick = [this]
+    showOverlay (*calibrationPanel, [this]
     {
         if (calibrationPanel != nullptr && calibrationPanel->onClose)
             calibrationPanel->onClose();
-    };
-
-    contentRoot.addAndMakeVisible (*backdrop);
-    contentRoot.addAndMakeVisible (*calibrationPanel);
-    layoutContent (contentRoot.getLocalBounds());
+    });
 }
 
 void OrvantisAudioProcessorEditor::closeCalibration()
 {
-    if (calibrationPanel != nullptr)
-        calibrationPanel->setVisible (false);
-    if (backdrop != nullptr)
-        backdrop->setVisible (false);
-
-    destroyOverlayLater (calibrationPanel.get(), backdrop.get());
+    hideOverlay (calibrationPanel.get());
 }
 
 void OrvantisAudioProcessorEditor::showPreferences()
@@ -260,26 +272,16 @@ void OrvantisAudioProcessorEditor::showPreferences()
     preferencePanel->loadKeyMap();
     preferencePanel->onClose = [this] { closePreferences(); };
 
-    backdrop = std::make_unique<PanelBackdrop>();
-    backdrop->onClick = [this]
+    showOverlay (*preferencePanel, [this]
     {
         if (preferencePanel != nullptr)
             preferencePanel->cancelAndClose();
-    };
-
-    contentRoot.addAndMakeVisible (*backdrop);
-    contentRoot.addAndMakeVisible (*preferencePanel);
-    layoutContent (contentRoot.getLocalBounds());
+    });
 }
 
 void OrvantisAudioProcessorEditor::closePreferences()
 {
-    if (preferencePanel != nullptr)
-        preferencePanel->setVisible (false);
-    if (backdrop != nullptr)
-        backdrop->setVisible (false);
-
-    destroyOverlayLater (preferencePanel.get(), backdrop.get());
+    hideOverlay (preferencePanel.get());
 }
 
 void OrvantisAudioProcessorEditor::toggleGameOverlay()

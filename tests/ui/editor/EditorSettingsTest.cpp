@@ -19,20 +19,6 @@ struct SettingsCase
 
 class EditorSettings : public EditorFixture
 {
-protected:
-    void writeCase (const SettingsCase& c)
-    {
-        juce::XmlElement root ("PROPERTIES");
-        for (const auto& [key, text] : c.stored)
-        {
-            auto* e = root.createNewChildElement ("VALUE");
-            e->setAttribute ("name", key);
-            e->setAttribute ("val", text);
-        }
-        const auto file = getSettingsFile();
-        file.getParentDirectory().createDirectory();
-        ASSERT_TRUE (root.writeTo (file));
-    }
 };
 
 // What the editor makes of each stored interface setting when it opens.
@@ -133,7 +119,7 @@ TEST_F (EditorSettings, StoredValuesAreReadWithTheirRulesAtConstruction)
         clearSettings();
         setCurrentTheme (0);
         Typography::setTextScale (1.2f);
-        writeCase (c);
+        writeRawSettings (c.stored);
         c.check (openEditor());
         closeEditor();
     }
