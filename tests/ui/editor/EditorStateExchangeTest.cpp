@@ -289,3 +289,78 @@ TEST_F (EditorStateExchange, WithTheTestSignalOnTheAnalyserPeaksAtOneKilohertz)
     EXPECT_GT (*peak, -40.0f);
 }
 }
+
+namespace
+{
+using orvantis::test::EditorFixture;
+
+class EditorWiring : public EditorFixture
+{
+};
+
+// The hint bar's quick settings start from the analyser and drive it with their table values.
+TEST_F (EditorWiring, HintBarPillsStartFromTheAnalyserAndSetItsTableValues)
+{
+    auto& e = openEditor();
+    auto& hints = e.getHintBar();
+    auto& a = e.getAnalyzer();
+
+    EXPECT_EQ (hints.fftPill.selectedIndex, a.getFftOrder() - 8);
+    EXPECT_EQ (hints.overlapPill.selectedIndex, 1);    // overlap 4
+    EXPECT_EQ (hints.decayPill.selectedIndex, 2);      // decay 0.95
+    EXPECT_EQ (hints.slopePill.selectedIndex, 0);
+    EXPECT_EQ (hints.smoothingPill.selectedIndex, a.getSmoothingMode());
+
+    const struct { DropdownPill* pill; int index; std::function<bool()> applied; const char* name; } picks[] {
+        { &hints.fftPill, 3, [&] { return a.getFftOrder() == 11; }, "FFT" },
+        { &hints.overlapPill, 5, [&] { return a.getOverlapFactor() == 64; }, "OVL" },
+        { &hints.decayPill, 4, [&] { return std::abs (a.getCurveDecay() - 0.997f) < 1.0e-6f; }, "DCY" },
+        { &hints.slopePill, 2, [&] { return std::abs (a.getSlopeDb() - 3.0f) < 1.0e-6f; }, "SLP" },
+        { &hints.smoothingPill, 1, [&] { return a.getSmoothingMode() == 1; }, "SMT" },
+    };
+
+    for (const auto& p : picks)
+    {
+        ASSERT_TRUE (p.pill->onChange != nullptr) << p.name;
+        p.pill->onChange (p.index);
+        EXPECT_TRUE (p.applied()) << p.name;
+    }
+}
+
+TEST_F (EditorWiring, AThemeChangeReachesTheLookTheFooterAndTheScopeColours)
+{
+    auto& e = openEditor();
+    setCurrentTheme (1);
+    e.refreshTheme();
+
+    EXPECT_EQ (e.getFooter().midPill.accentColour, currentPalette.primaryTrace);
+    EXPECT_EQ (e.getFooter().sidePill.accentColour, currentPalette.secondaryTrace);
+    EXPECT_EQ (e.getOscilloscope().primaryColour, e.getAnalyzer().getPrimaryColour());
+    EXPECT_EQ (e.getOscilloscope().secondaryColour, e.getAnalyzer().getSecondaryColour());
+    EXPECT_EQ (e.getOscilloscope().referencePrimaryColour, e.getAnalyzer().getReferencePrimaryColour());
+    EXPECT_EQ (e.getOscilloscope().referenceSecondaryColour, e.getAnalyzer().getReferenceSecondaryColour());
+    EXPECT_EQ (e.getAnalyzer().getPrimaryColour(), getThemePalette (1).primaryTrace);
+    EXPECT_EQ (e.getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId), getThemePalette (1).background);
+}
+
+TEST_F (EditorWiring, TheFooterDrivesTheWaterfallWithClampedChoices)
+{
+    auto& e = openEditor();
+    auto& f = e.getFooter();
+    auto& w = e.getWaterfall();
+
+    f.onWaterfallFftChanged (7);
+    EXPECT_EQ (w.fftOrder, 13);
+    f.onWaterfallRowsChanged (0);
+    EXPECT_EQ (w.rowsPerSecond, 30);
+    f.onWaterfallSchemeChanged (2);
+    EXPECT_EQ (w.colourScheme, 2);
+    f.onSharpChanged (false);
+    EXPECT_FALSE (w.reassignEnabled);
+    f.onFreezeChanged (true);
+    EXPECT_TRUE (w.frozen);
+    f.channelPill.onChange (2);
+    EXPECT_EQ (w.channelMode, 2);
+    EXPECT_EQ ((int) processor.displayState.getProperty (StateIds::channelMode), 2);
+}
+}
