@@ -1,4 +1,5 @@
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -33,6 +34,8 @@ TEST_F (EditorConcurrency, OpeningAndClosingTheEditorWhileAudioRuns)
                 if (! std::isfinite (buffer.getSample (0, i)))
                     nonFinite = true;
             ++blocks;
+            // Paced like a device callback, so that the message thread is not starved of the lock.
+            std::this_thread::sleep_for (std::chrono::microseconds (500));
         }
     });
 
