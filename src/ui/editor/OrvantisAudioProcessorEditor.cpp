@@ -86,30 +86,8 @@ OrvantisAudioProcessorEditor::OrvantisAudioProcessorEditor (OrvantisAudioProcess
         resized();
         storeDisplayStateInProcessor();
     };
-    footer.stereoPill.juce::Button::onClick = [this]
-    {
-        stereoPanelShown = footer.stereoPill.getToggleState();
-        if (stereoPanelShown && loudnessPanelShown)
-        {
-            loudnessPanelShown = false;
-            loudnessPanel.setVisible (false);
-            footer.lufsPill.setToggleState (false, juce::dontSendNotification);
-        }
-        stereoPanel.setVisible (stereoPanelShown);
-        resized();
-    };
-    footer.lufsPill.juce::Button::onClick = [this]
-    {
-        loudnessPanelShown = footer.lufsPill.getToggleState();
-        if (loudnessPanelShown && stereoPanelShown)
-        {
-            stereoPanelShown = false;
-            stereoPanel.setVisible (false);
-            footer.stereoPill.setToggleState (false, juce::dontSendNotification);
-        }
-        loudnessPanel.setVisible (loudnessPanelShown);
-        resized();
-    };
+    footer.stereoPill.juce::Button::onClick = [this] { showMeteringPanel (true, footer.stereoPill.getToggleState()); };
+    footer.lufsPill.juce::Button::onClick = [this] { showMeteringPanel (false, footer.lufsPill.getToggleState()); };
 
     performanceDisplay.setProcessor (&orvantisProcessor);
     performanceDisplay.setVisible (false);
@@ -272,6 +250,26 @@ void OrvantisAudioProcessorEditor::applyMeteringSettings()
         loudnessPanel.setVisible (true);
         footer.lufsPill.setToggleState (true, juce::dontSendNotification);
     }
+}
+
+void OrvantisAudioProcessorEditor::showMeteringPanel (bool stereo, bool show)
+{
+    // One metering panel at a time: showing one switches the other and its pill off.
+    auto& shown = stereo ? stereoPanelShown : loudnessPanelShown;
+    auto& otherShown = stereo ? loudnessPanelShown : stereoPanelShown;
+    auto& panel = stereo ? static_cast<juce::Component&> (stereoPanel) : loudnessPanel;
+    auto& otherPanel = stereo ? static_cast<juce::Component&> (loudnessPanel) : stereoPanel;
+    auto& otherPill = stereo ? footer.lufsPill : footer.stereoPill;
+
+    shown = show;
+    if (show && otherShown)
+    {
+        otherShown = false;
+        otherPanel.setVisible (false);
+        otherPill.setToggleState (false, juce::dontSendNotification);
+    }
+    panel.setVisible (show);
+    resized();
 }
 
 void OrvantisAudioProcessorEditor::applyWindowSize()

@@ -172,6 +172,7 @@ private:
     //============================================================================== helpers
     bool isReferencePlayable() const;
     void meteringDividerDragged (float movement);
+    void showMeteringPanel (bool stereo, bool show);
     void closePreferences();
     void closeAboutPanel();
     void showOverlay (juce::Component& panel, std::function<void()> onBackdropClick);
