@@ -235,3 +235,33 @@ TEST_F (EditorLayout, TheDropOverlayAndTheDividerPaintTheirMarks)
     EXPECT_EQ (hovered.getPixelAt (2, 25).getAlpha(), 0x73);
 }
 }
+
+namespace
+{
+TEST_F (EditorLayout, EscapeClosesTheOpenPanelAndIsOtherwiseLeftToTheShortcuts)
+{
+    auto& e = openEditor();
+    const juce::KeyPress escape (juce::KeyPress::escapeKey);
+
+    EXPECT_FALSE (e.keyPressed (escape, &e));
+
+    e.showCalibration();
+    EXPECT_TRUE (e.keyPressed (escape, &e));
+    EXPECT_FALSE (e.getCalibrationPanel()->isVisible());
+
+    e.showPreferences();
+    EXPECT_TRUE (e.keyPressed (escape, &e));
+    EXPECT_FALSE (e.getPreferencePanel()->isVisible());
+    orvantis::test::dispatchPendingMessages();
+    EXPECT_EQ (e.getPreferencePanel(), nullptr);
+    EXPECT_EQ (e.getCalibrationPanel(), nullptr);
+
+    // While a key is being captured, every key goes to the capture first.
+    bool captured = false;
+    e.getController().keyOverride = [&] (const juce::KeyPress&) { return captured = true; };
+    e.showCalibration();
+    EXPECT_TRUE (e.keyPressed (escape, &e));
+    EXPECT_TRUE (captured);
+    EXPECT_TRUE (e.getCalibrationPanel()->isVisible());
+}
+}
