@@ -11,7 +11,7 @@ packages=(
     fonts-jetbrains-mono
     libavformat-dev libavcodec-dev libavutil-dev
     libgtest-dev libbenchmark-dev libebur128-dev
-    xvfb xauth x11-utils jackd2 imagemagick
+    xvfb xauth x11-utils jackd2 imagemagick xdotool
 )
 
 missing=()

@@ -116,10 +116,14 @@ public:
     /** Message thread: switches "testSignalEnable" off with host notification when it is on. */
     void disableTestSignal();
 
-    /** Message thread: the usage-statistics sender (queue events with trackEvent), or null. */
+    /** Message thread: the usage-statistics sender (null when there is none) and the update
+        checker, which the editor reports to and listens to. */
     AnalyticsManager* getAnalytics() noexcept { return analytics.get(); }
-    /** Message thread: the update checker (result callback and stored answer). */
     UpdateChecker& getUpdateChecker() noexcept { return updateChecker; }
+
+    /** Message thread; for tests and diagnostics: the registered sinks. */
+    int getNumAudioSinks() const { return sinks.getNumAudioSinks(); }
+    int getNumGhostSinks() const { return sinks.getNumGhostSinks(); }
 
     //============================================================================== members
     juce::AudioProcessorValueTreeState parameters;

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,11 @@ protected:
 
     /** Replaces the file by JUCE's properties XML holding exactly these keys and texts. */
     static void writeRawSettings (std::initializer_list<std::pair<const char*, const char*>> values)
+    {
+        writeRawSettings (std::vector<std::pair<const char*, const char*>> (values));
+    }
+
+    static void writeRawSettings (const std::vector<std::pair<const char*, const char*>>& values)
     {
         juce::XmlElement root ("PROPERTIES");
         for (const auto& [key, text] : values)

@@ -1,59 +1,363 @@
 #include "ui/editor/OrvantisAudioProcessorEditor.h"
 
+#include <cmath>
+
+#include "services/SettingsStore.h"
+#include "services/SpectrumSettingsPersistence.h"
+#include "ui/look/SkinBackground.h"
 #include "ui/look/ThemePalette.h"
+#include "ui/look/Typography.h"
 
 OrvantisAudioProcessorEditor::OrvantisAudioProcessorEditor (OrvantisAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       orvantisProcessor (p),
-      lookAndFeelHolder (getSharedLookAndFeel())
+      keyboardEngagement (p.wrapperType),
+      lookAndFeelHolder (getSharedLookAndFeel()),
+      loudnessPanel (p),
+      referenceStrip (p.referencePlayer, p),
+      presetManager (p.parameters),
+      footer (&p, p.parameters, &analyser, &oscilloscope),
+      binder (footer, analyser, oscilloscope, waterfall, hintBar, referenceStrip,
+              [this] { return (ReferenceSource) orvantisProcessor.referenceSource.load(); },
+              [this] (ReferenceSource source) { setReferenceSource (source); }),
+      animationDriver ([this] { tickBackgroundAnimation(); })
 {
+    applyLookSettings();
     setLookAndFeel (&lookAndFeelHolder->lookAndFeel);
+    refreshTheme();
 
-    analyzer.setSinkLock (&orvantisProcessor.getSinkLock());
-    analyzer.onDragAudition = [this] (bool enabled, float hz, float q)
+    contentRoot.setComponentID (SkinBackground::contentRootId);
+    addAndMakeVisible (contentRoot);
+    contentRoot.onResized = [this] { layoutContent (contentRoot.getLocalBounds()); };
+
+    contentRoot.addAndMakeVisible (analyser);
+    contentRoot.addChildComponent (oscilloscope);
+    contentRoot.addChildComponent (waterfall);
+    contentRoot.addAndMakeVisible (hintBar);
+
+    hintManager.setCallback ([this] (const HintManager::HintContent& content) { hintBar.setHint (content); });
+    hintManager.setDefaults ("HOVER", "To see tooltips");
+    hintBar.setHint (hintManager.getTopContent());
+
+    registerViewSinks();
+    registerMeterPanels();
+    applyLoudnessSettings();
+
+    contentRoot.addChildComponent (divider);
+    divider.onDrag = [this] (float movement) { meteringDividerDragged (movement); };
+
+    loadSpectrumSettings (analyser);
+    if (analyser.getFollowNyquist() != waterfall.getFollowNyquist())
     {
-        orvantisProcessor.setAuditionFilter1 (enabled, hz, q);
-    };
-    analyzer.onAuditionChanged = [this] (bool enabled, float hz, float q, bool notch)
+        waterfall.setFollowNyquist (analyser.getFollowNyquist());
+        waterfall.clearHistory();
+    }
+
+    wireHintBarPills();
+    syncScopeColours();
+
+    const float brightness = getDisplayBrightness();
+    analyser.setBrightness (brightness);
+    oscilloscope.setDisplayBrightness (brightness);
+    waterfall.setBrightness (juce::jlimit (0.0f, 2.0f, brightness));
+    waterfall.repaint();
+
+    footer.onViewModeChanged = [this] (int mode) { setViewMode (mode); };
+
+    applyDisplayState (orvantisProcessor.displayState);
+    applyViewSettings();
+    wireAnalyserAndFooter();
+    buildHeader();
+    wirePresetManager();
+    wireReferenceStrip();
+
+    referenceStripOpen = footer.isReferencePanelOpen();
+    layoutContent (contentRoot.getLocalBounds());
+
+    header->onLogoHotSpotClicked = [this] { toggleGameOverlay(); };
+    header->onLogoAnimationToggled = [this] (bool on)
     {
-        orvantisProcessor.setAuditionFilter2 (enabled, hz, q, notch);
+        for (auto* view : std::initializer_list<AudioVisualizerBase*> { &analyser, &oscilloscope, &waterfall })
+            view->setPostEffectEnabled (on);
     };
-    addAndMakeVisible (analyzer);
+    footer.onReferenceToggled = [this] (bool open)
+    {
+        referenceStripOpen = open;
+        resized();
+        storeDisplayStateInProcessor();
+    };
+    footer.stereoPill.juce::Button::onClick = [this] { showMeteringPanel (true, footer.stereoPill.getToggleState()); };
+    footer.lufsPill.juce::Button::onClick = [this] { showMeteringPanel (false, footer.lufsPill.getToggleState()); };
 
-    orvantisProcessor.addAudioSink (&analyzer, 0);
-    orvantisProcessor.addGhostSink (&analyzer);
-    if (orvantisProcessor.getSampleRate() > 0.0)
-        analyzer.setSampleRate (orvantisProcessor.getSampleRate());
+    performanceDisplay.setProcessor (&orvantisProcessor);
+    performanceDisplay.setVisible (false);
+    contentRoot.addChildComponent (performanceDisplay);
+    contentRoot.addChildComponent (dropOverlay);
 
-    setResizable (true, true);
-    setResizeLimits (640, 360, 4096, 2160);
-    setSize (1100, 600);
+    applyMeteringSettings();
+    applyWindowSize();
+
+    setWantsKeyboardFocus (true);
+    addKeyListener (this);
+
+    handHintServiceToChildren();
+    waterfall.shouldShowTooltip = [this] { return analyser.getShowTooltip(); };
+    controller.setVisualizerControls (&analyser);
+    fillControllerSlots();
+
+    // Timers and the change subscription come last, so that no tick or restore message ever
+    // reaches a half-built editor.
+    startTimer (200);
+    animationDriver.startTimer (500);
+    rememberedStateCounter = orvantisProcessor.stateCounter.load();
+    orvantisProcessor.addChangeListener (this);
 }
 
 OrvantisAudioProcessorEditor::~OrvantisAudioProcessorEditor()
 {
-    // The audio thread must not reach the analyser once it starts to go.
-    orvantisProcessor.removeGhostSink (&analyzer);
-    orvantisProcessor.removeAudioSink (&analyzer);
+    setVisible (false);
+    stopTimer();
+    removeKeyListener (this);
+    orvantisProcessor.removeChangeListener (this);
+    orvantisProcessor.listenToGhost.exchange (false);
 
-    analyzer.onDragAudition = nullptr;
-    analyzer.onAuditionChanged = nullptr;
+    // A held band audition or a right-drag would otherwise keep filtering the output with
+    // nothing left on screen to end it.
     orvantisProcessor.setAuditionFilter1 (false, 1000.0f, 1.0f);
     orvantisProcessor.setAuditionFilter2 (false, 1000.0f, 1.0f, false);
 
+    orvantisProcessor.getUpdateChecker().setCallback ({});
+
+    // Guarded like every tick: a restored tree whose change message is still queued must survive.
+    storeDisplayStateInProcessor();
+
+    presetManager.getDisplayState = nullptr;
+    presetManager.applyDisplayState = nullptr;
+    presetManager.onParametersLoaded = nullptr;
+
+    unregisterSinks();
+    hintManager.setCallback (nullptr);
+    clearChildCallbacks();
+    performanceDisplay.setProcessor (nullptr);
+    saveWindowSettings();
+
     setLookAndFeel (nullptr);
+    SkinBackground::getInstance().reset();
+    animationDriver.stopTimer();
 }
 
-void OrvantisAudioProcessorEditor::paint (juce::Graphics& g)
+//==============================================================================
+void OrvantisAudioProcessorEditor::applyLookSettings()
 {
-    g.fillAll (currentPalette.background);
+    setCurrentTheme (getUiTheme());
+
+    const auto skin = loadSkinBackgroundSettings();
+    auto& background = SkinBackground::getInstance();
+    background.setSource (skin.mode, skin.path, skin.opacity);
+    background.setAnimate (skin.animate);
+
+    Typography::setTextScale (getTextScale());
+    textScaleSeen = Typography::textScale;
 }
 
-void OrvantisAudioProcessorEditor::resized()
+void OrvantisAudioProcessorEditor::registerViewSinks()
 {
-    analyzer.setBounds (getLocalBounds());
+    analyser.setSinkLock (&orvantisProcessor.getSinkLock());
+
+    for (const auto& r : getAudioSinkRegistrations())
+        if (r.sink == &analyser || r.sink == &oscilloscope || r.sink == &waterfall)
+            orvantisProcessor.addAudioSink (r.sink, r.kind);
+
+    for (auto* ghost : getGhostSinkRegistrations())
+        orvantisProcessor.addGhostSink (ghost);
+
+    for (auto* view : std::initializer_list<AudioVisualizerBase*> { &analyser, &oscilloscope, &waterfall })
+        view->setSampleRate (orvantisProcessor.getSampleRate());
 }
 
+void OrvantisAudioProcessorEditor::registerMeterPanels()
+{
+    for (const auto& r : getAudioSinkRegistrations())
+    {
+        auto* panel = r.sink == &stereoPanel ? static_cast<AudioVisualizerBase*> (&stereoPanel)
+                    : r.sink == &loudnessPanel ? static_cast<AudioVisualizerBase*> (&loudnessPanel) : nullptr;
+        if (panel == nullptr)
+            continue;
+
+        contentRoot.addChildComponent (*panel);
+        orvantisProcessor.addAudioSink (r.sink, r.kind);
+        panel->setSampleRate (orvantisProcessor.getSampleRate());
+    }
+}
+
+std::array<OrvantisAudioProcessorEditor::SinkRegistration, 5> OrvantisAudioProcessorEditor::getAudioSinkRegistrations() noexcept
+{
+    return { { { &analyser, 0 }, { &oscilloscope, 0 }, { &waterfall, 0 },
+               { &stereoPanel, AudioSinkList::mixedOutputKind }, { &loudnessPanel, 0 } } };
+}
+
+std::array<IGhostDataSink*, 3> OrvantisAudioProcessorEditor::getGhostSinkRegistrations() noexcept
+{
+    return { &analyser, &oscilloscope, &waterfall };
+}
+
+void OrvantisAudioProcessorEditor::applyLoudnessSettings()
+{
+    float scaleMin = -15.0f, scaleMax = 2.0f;
+    loadLufsScaleRange (scaleMin, scaleMax);
+    loudnessPanel.setScaleRange (scaleMin, scaleMax);
+
+    float target = -7.0f;
+    getLufsTarget (target);
+    loudnessPanel.setTarget (target);
+
+    const int startupUnit = getLufsStartupUnit();
+    loudnessPanel.setUnit (startupUnit == -1 ? getLastLufsUnit() : startupUnit);
+
+    loudnessPanel.onUnitChanged = [] (LoudnessUnit unit) { setLufsUnit ((int) unit); };
+    loudnessPanel.onTargetChanged = [] (float newTarget) { setLufsTarget (newTarget); };
+
+    stereoPanel.setGoniometerMode (getGoniometerMode());
+    orvantisProcessor.resetLoudnessOnPlay.store (getLufsResetOnPlay());
+}
+
+void OrvantisAudioProcessorEditor::applyViewSettings()
+{
+    analyser.setBandHints (getBandHints());
+    analyser.setPianoKeyboard (getPianoKeyboard());
+    analyser.setHighDpi (getHighDpiSpectrum());
+    oscilloscope.setSplitView (getSplitView());
+    oscilloscope.setDbCursorEnabled (getScopeDbCursor());
+    analyser.setSplitSpectrum (getSplitSpectrum());
+}
+
+void OrvantisAudioProcessorEditor::applyMeteringSettings()
+{
+    bool meteringVisible = false;
+    loadMeteringPanelState (meteringWidth, meteringVisible, meteringWidth);
+    meteringWidth = juce::jlimit (160, 320, meteringWidth);
+
+    if (meteringVisible)
+    {
+        stereoPanelShown = true;
+        stereoPanel.setVisible (true);
+        footer.stereoPill.setToggleState (true, juce::dontSendNotification);
+    }
+
+    if (getLufsVisible() && ! stereoPanelShown)
+    {
+        loudnessPanelShown = true;
+        loudnessPanel.setVisible (true);
+        footer.lufsPill.setToggleState (true, juce::dontSendNotification);
+    }
+}
+
+void OrvantisAudioProcessorEditor::showMeteringPanel (bool stereo, bool show)
+{
+    // One metering panel at a time: showing one switches the other and its pill off.
+    auto& shown = stereo ? stereoPanelShown : loudnessPanelShown;
+    auto& otherShown = stereo ? loudnessPanelShown : stereoPanelShown;
+    auto& panel = stereo ? static_cast<juce::Component&> (stereoPanel) : loudnessPanel;
+    auto& otherPanel = stereo ? static_cast<juce::Component&> (loudnessPanel) : stereoPanel;
+    auto& otherPill = stereo ? footer.lufsPill : footer.stereoPill;
+
+    shown = show;
+    if (show && otherShown)
+    {
+        otherShown = false;
+        otherPanel.setVisible (false);
+        otherPill.setToggleState (false, juce::dontSendNotification);
+    }
+    panel.setVisible (show);
+    resized();
+}
+
+void OrvantisAudioProcessorEditor::applyWindowSize()
+{
+    uiScale = ::getUiScale (1.0f);
+
+    const auto stored = getEditorSize();
+    const int width = juce::jlimit (1100, 2200, stored.width);
+    const int height = juce::jlimit (600, 1200, stored.height);
+    setSize (juce::roundToInt ((float) width * uiScale), juce::roundToInt ((float) height * uiScale));
+
+    setResizable (true, true);
+    setResizeLimits (juce::roundToInt (1100.0f * uiScale), juce::roundToInt (600.0f * uiScale),
+                     juce::roundToInt (2200.0f * uiScale), juce::roundToInt (1200.0f * uiScale));
+}
+
+//==============================================================================
+void OrvantisAudioProcessorEditor::unregisterSinks()
+{
+    const auto ghosts = getGhostSinkRegistrations();
+    for (auto it = ghosts.rbegin(); it != ghosts.rend(); ++it)
+        orvantisProcessor.removeGhostSink (*it);
+
+    const auto sinks = getAudioSinkRegistrations();
+    for (auto it = sinks.rbegin(); it != sinks.rend(); ++it)
+        orvantisProcessor.removeAudioSink (it->sink);
+}
+
+void OrvantisAudioProcessorEditor::clearChildCallbacks()
+{
+    analyser.onDragAudition = nullptr;
+    analyser.onAuditionChanged = nullptr;
+    analyser.onFullscreenToggle = nullptr;
+    analyser.onDbRangeChanged = nullptr;
+    waterfall.shouldShowTooltip = nullptr;
+
+    footer.onReferenceToggled = footer.onListenToggled = footer.onGhostChanged = nullptr;
+    footer.onSharpChanged = footer.onFreezeChanged = nullptr;
+    footer.onViewModeChanged = footer.onWaterfallFftChanged = footer.onWaterfallSchemeChanged = nullptr;
+    footer.onWaterfallRowsChanged = footer.onChannelModeChanged = nullptr;
+    footer.stereoPill.juce::Button::onClick = nullptr;
+    footer.lufsPill.juce::Button::onClick = nullptr;
+
+    referenceStrip.getHostSampleRate = nullptr;
+    referenceStrip.isListeningToReference = nullptr;
+    referenceStrip.onStateChanged = nullptr;
+    referenceStrip.onLoaded = nullptr;
+    referenceStrip.onSourceChanged = nullptr;
+    referenceStrip.onClose = nullptr;
+
+    loudnessPanel.onUnitChanged = nullptr;
+    loudnessPanel.onTargetChanged = nullptr;
+    for (auto* pill : hintBar.pills())
+        pill->onChange = nullptr;
+
+    if (header != nullptr)
+    {
+        header->onLogoHotSpotClicked = header->onAbout = header->onCheckForUpdates = nullptr;
+        header->onManual = header->onAudioSettings = header->onSavePresetRequested = header->onSnapshot = nullptr;
+        header->onLogoAnimationToggled = nullptr;
+        header->onPresetLoaded = nullptr;
+        header->calPill.onClick = header->settingsPill.onClick = nullptr;
+    }
+
+    if (preferencePanel != nullptr)
+        preferencePanel->onClose = nullptr;
+    if (calibrationPanel != nullptr)
+        calibrationPanel->onClose = nullptr;
+    if (aboutPanel != nullptr)
+        aboutPanel->onClose = nullptr;
+    if (backdrop != nullptr)
+        backdrop->onClick = nullptr;
+    if (gameOverlay != nullptr)
+        gameOverlay->onClose = nullptr;
+
+    divider.onDrag = nullptr;
+    contentRoot.onResized = nullptr;
+    controller.setCallbacks ({});
+}
+
+void OrvantisAudioProcessorEditor::saveWindowSettings()
+{
+    setEditorSize (juce::roundToInt ((float) getWidth() / uiScale), juce::roundToInt ((float) getHeight() / uiScale));
+    saveMeteringPanelState (meteringWidth, stereoPanelShown);
+    setLufsVisible (loudnessPanelShown);
+}
+
+//==============================================================================
 juce::AudioProcessorEditor* createOrvantisEditor (OrvantisAudioProcessor& processor)
 {
     return new OrvantisAudioProcessorEditor (processor);

@@ -1,35 +1,231 @@
 #pragma once
 
-// PLACEHOLDER: until the full editor is built, the window holds the spectrum analyser alone,
-// registered with the processor as an audio and ghost sink, so the standalone application already
-// shows the live spectrum.
-
+#include <array>
+#include <functional>
 #include <memory>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "processor/IDisplayStateStore.h"
 #include "processor/OrvantisAudioProcessor.h"
+#include "services/PresetManager.h"
+#include "ui/common/HintManager.h"
+#include "ui/editor/AboutPanel.h"
+#include "ui/editor/CallbackTimer.h"
+#include "ui/editor/DisplayStateBinder.h"
+#include "ui/editor/DropOverlay.h"
+#include "ui/editor/FooterBar.h"
+#include "ui/editor/HeaderBar.h"
+#include "ui/editor/HintBar.h"
+#include "ui/editor/KeyboardEngagement.h"
+#include "ui/editor/PanelBackdrop.h"
+#include "ui/editor/PanelDivider.h"
+#include "ui/editor/PerformanceDisplay.h"
+#include "ui/editor/SpaceInvadersOverlay.h"
+#include "ui/editor/UIController.h"
 #include "ui/look/OrvantisLookAndFeel.h"
+#include "ui/preferences/CalibrationPanel.h"
+#include "ui/preferences/PreferencePanel.h"
+#include "ui/reference/ReferencePanel.h"
+#include "ui/views/meters/LufsMeterPanel.h"
+#include "ui/views/meters/StereoMeteringPanel.h"
+#include "ui/views/scope/OscilloscopeView.h"
 #include "ui/views/spectrum/SpectrumAnalyzer.h"
+#include "ui/views/waterfall/WaterfallView.h"
 
+/** The plug-in editor: owns every view, bar and panel, reads the interface's settings, registers
+    the views with the processor as audio and ghost sinks, keeps the display state in step with the
+    processor and wires the parts together. Everything runs on the message thread. */
 class OrvantisAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                     public juce::KeyListener,
+                                     public juce::ChangeListener,
+                                     public juce::FileDragAndDropTarget,
+                                     public juce::Timer,
                                      public IDisplayStateStore
 {
 public:
     explicit OrvantisAudioProcessorEditor (OrvantisAudioProcessor& processor);
     ~OrvantisAudioProcessorEditor() override;
 
+    /** The editor's only child: every view, bar, panel and overlay sits in it, laid out in unscaled
+        pixels; the UI scale is its transform. */
+    class ContentRoot : public juce::Component
+    {
+    public:
+        void resized() override
+        {
+            if (onResized)
+                onResized();
+        }
+
+        std::function<void()> onResized;
+    };
+
+    //============================================================================== Component
+    void parentHierarchyChanged() override;
     void paint (juce::Graphics& g) override;
     void resized() override;
-    void storeDisplayStateInProcessor() override {}
 
-    SpectrumAnalyzer& getAnalyzer() noexcept { return analyzer; }
+    //============================================================================== keys
+    using juce::Component::keyPressed;
+    using juce::Component::keyStateChanged;
+    bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
+    bool keyStateChanged (bool isKeyDown, juce::Component* origin) override;
+
+    //============================================================================== state exchange
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void timerCallback() override;
+    void storeDisplayStateInProcessor() override;
+    void applyDisplayState (const juce::ValueTree& tree);
+
+    //============================================================================== drag and drop
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    //============================================================================== layout and overlays
+    void layoutContent (juce::Rectangle<int> area);
+    void applyRendererSetting();
+    void setUiScale (float scale);
+    void setFullScreen (bool shouldBeFullScreen);
+    void showPreferences();
+    void showCalibration();
+    void closeCalibration();
+    void toggleGameOverlay();
+    void closeGameOverlay();
+
+    //============================================================================== theme, text, views
+    void refreshTheme();
+    void applyTextScaleChange();
+    void syncScopeColours();
+    static void repaintAllRecursively (juce::Component& component);
+    static void relayoutChildrenRecursively (juce::Component& component);
+    void setViewMode (int mode);
+    void updateSourceIcons();
+    void setReferenceSource (int source);
+    void setReferenceListening (bool listening);
+
+    /** The background-animation tick: repaints while an animated picture shows. */
+    void tickBackgroundAnimation();
+
+    //============================================================================== inspection
+    /** One registration with the processor's sink lists, in registration order. */
+    struct SinkRegistration
+    {
+        IAudioDataSink* sink;
+        int kind;
+    };
+
+    /** The audio sinks in the order they are registered (teardown removes them in reverse). */
+    std::array<SinkRegistration, 5> getAudioSinkRegistrations() noexcept;
+    /** The ghost sinks in the order they are registered (teardown removes them in reverse). */
+    std::array<IGhostDataSink*, 3> getGhostSinkRegistrations() noexcept;
+
+    SpectrumAnalyzer& getAnalyzer() noexcept { return analyser; }
+    OscilloscopeView& getOscilloscope() noexcept { return oscilloscope; }
+    WaterfallView& getWaterfall() noexcept { return waterfall; }
+    StereoMeteringPanel& getStereoPanel() noexcept { return stereoPanel; }
+    LufsMeterPanel& getLoudnessPanel() noexcept { return loudnessPanel; }
+    ReferencePanel& getReferencePanel() noexcept { return referenceStrip; }
+    FooterBar& getFooter() noexcept { return footer; }
+    HintBar& getHintBar() noexcept { return hintBar; }
+    HeaderBar* getHeader() noexcept { return header.get(); }
+    ContentRoot& getContentRoot() noexcept { return contentRoot; }
+    PanelDivider& getDivider() noexcept { return divider; }
+    PresetManager& getPresetManager() noexcept { return presetManager; }
+    UIController& getController() noexcept { return controller; }
+    const KeyboardEngagement& getKeyboardEngagement() const noexcept { return keyboardEngagement; }
+    CalibrationPanel* getCalibrationPanel() noexcept { return calibrationPanel.get(); }
+    PreferencePanel* getPreferencePanel() noexcept { return preferencePanel.get(); }
+    PanelBackdrop* getBackdrop() noexcept { return backdrop.get(); }
+    SpaceInvadersOverlay* getGameOverlay() noexcept { return gameOverlay.get(); }
+    const CallbackTimer& getAnimationDriver() const noexcept { return animationDriver; }
+    float getUiScale() const noexcept { return uiScale; }
+    int getViewMode() const noexcept { return viewMode; }
+    int getMeteringWidth() const noexcept { return meteringWidth; }
+    bool isFullScreen() const noexcept { return fullScreen; }
 
 private:
-    OrvantisAudioProcessor& orvantisProcessor;
-    std::shared_ptr<OrvantisLnfHolder> lookAndFeelHolder;
-    SpectrumAnalyzer analyzer;
+    //============================================================================== construction steps
+    void applyLookSettings();
+    void registerViewSinks();
+    void registerMeterPanels();
+    void applyLoudnessSettings();
+    void wireHintBarPills();
+    void applyViewSettings();
+    void wireAnalyserAndFooter();
+    void buildHeader();
+    void wirePresetManager();
+    void wireReferenceStrip();
+    void applyMeteringSettings();
+    void applyWindowSize();
+    void handHintServiceToChildren();
+    void fillControllerSlots();
 
+    //============================================================================== teardown steps
+    void pushDisplayStateAtTeardown();
+    void unregisterSinks();
+    void clearChildCallbacks();
+    void saveWindowSettings();
+
+    //============================================================================== helpers
+    bool isReferencePlayable() const;
+    void meteringDividerDragged (float movement);
+    void showMeteringPanel (bool stereo, bool show);
+    void closePreferences();
+    void closeAboutPanel();
+    void showOverlay (juce::Component& panel, std::function<void()> onBackdropClick);
+    void hideOverlay (juce::Component* panel);
+    void destroyOverlayLater (juce::Component* panel, PanelBackdrop* panelBackdrop);
+
+    //============================================================================== members
+    OrvantisAudioProcessor& orvantisProcessor;
+    UIController controller;
+    KeyboardEngagement keyboardEngagement;
+    std::shared_ptr<OrvantisLnfHolder> lookAndFeelHolder;
+    ContentRoot contentRoot;
+    float uiScale = 1.0f;
+    float textScaleSeen = 1.0f;
+    HintManager hintManager;
+    SpectrumAnalyzer analyser;
+    OscilloscopeView oscilloscope;
+    WaterfallView waterfall;
+    int viewMode = 0;
+    StereoMeteringPanel stereoPanel;
+    bool stereoPanelShown = false;
+    LufsMeterPanel loudnessPanel;
+    bool loudnessPanelShown = false;
+    ReferencePanel referenceStrip;
+    bool referenceStripOpen = false;
+    int meteringWidth = 180;
+    PresetManager presetManager;
+    std::unique_ptr<HeaderBar> header;
+    FooterBar footer;
+    HintBar hintBar;
+    DisplayStateBinder binder;
+    std::unique_ptr<PreferencePanel> preferencePanel;
+    std::unique_ptr<CalibrationPanel> calibrationPanel;
+    std::unique_ptr<AboutPanel> aboutPanel;
+    std::unique_ptr<PanelBackdrop> backdrop;
+    PanelDivider divider;
+    std::unique_ptr<SpaceInvadersOverlay> gameOverlay;
+    PerformanceDisplay performanceDisplay;
+    DropOverlay dropOverlay { "Drop to load as reference" };
+    bool performanceDisplayShown = false;
+    HintSubscription toast;
+    CallbackTimer animationDriver;
+
+    bool fullScreen = false;
+    bool applyingDisplayState = false;
+    int rememberedStateCounter = 0;
+    double lastSampleRate = 0.0;
+    bool lastReferenceAvailable = false;
+    bool referenceAvailabilityPolled = false;
+    bool lastCtrlDown = false;
+    bool lastReferencePlayable = false;
+    bool lastSidechainPresent = false;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (OrvantisAudioProcessorEditor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvantisAudioProcessorEditor)
 };

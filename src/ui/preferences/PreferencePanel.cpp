@@ -5,6 +5,7 @@
 #include "services/SettingsStore.h"
 #include "services/SpectrumSettingsPersistence.h"
 #include "ui/look/Typography.h"
+#include "ui/views/scope/OscilloscopeView.h"
 
 namespace
 {
@@ -37,7 +38,7 @@ PreferencePanel::PreferencePanel (ISpectrumDisplaySettings& displaySettings, juc
     : settings (displaySettings),
       onThemeRefresh (std::move (themeRefresh)),
       spectrumTab (displaySettings, parameterState, &onFollowNyquistChanged),
-      tracesTab (displaySettings, &onTraceColoursChanged, analyser, scope),
+      tracesTab (displaySettings, &onTraceColoursChanged, analyser, dynamic_cast<OscilloscopeView*> (scope)),
       refLinesTab (displaySettings),
       lookTab (displaySettings, scope, &onUiScaleChanged, &onTextScaleChanged, &onBandHintsChanged, &onPianoKeysChanged,
                [this] { restyle(); }),

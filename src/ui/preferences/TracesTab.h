@@ -7,7 +7,7 @@
 #include "ui/preferences/PreferenceTab.h"
 
 class ISpectrumDisplaySettings;
-class IOscilloscopeControls;
+class OscilloscopeView;
 class SpectrumAnalyzer;
 
 /** The four trace colours and the curve stacking. Message thread only. */
@@ -15,13 +15,14 @@ class TracesTab : public PreferenceTab
 {
 public:
     TracesTab (ISpectrumDisplaySettings& displaySettings, std::function<void()>* traceColoursChanged,
-               SpectrumAnalyzer& analyser, IOscilloscopeControls* scopeControls)
-        : settings (&displaySettings), onTraceColoursChanged (traceColoursChanged), spectrum (analyser), scope (scopeControls)
+               SpectrumAnalyzer& analyser, OscilloscopeView* scopeView)
+        : settings (&displaySettings), onTraceColoursChanged (traceColoursChanged), spectrum (analyser), scope (scopeView)
     {
     }
 
     ISpectrumDisplaySettings* settings;
     std::function<void()>* onTraceColoursChanged;
     SpectrumAnalyzer& spectrum;
-    IOscilloscopeControls* scope;
+    /** Null when the editor's scope controls are not an oscilloscope view. */
+    OscilloscopeView* scope;
 };

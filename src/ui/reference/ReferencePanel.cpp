@@ -261,6 +261,7 @@ void ReferencePanel::updateLoudnessMatch (bool forced)
 
 void ReferencePanel::requestLoopAnalysis()
 {
+    ++loopAnalysisRequestCount;
     if (! fileInfo.ok)
         return;
 

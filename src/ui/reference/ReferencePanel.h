@@ -91,6 +91,8 @@ public:
 
     ReferenceWaveform& getWaveform() noexcept { return waveform; }
     ToggleButton& getSidechainToggle() noexcept { return sidechainToggle; }
+    /** How often the loop's clip was asked for, loaded or not; for tests. */
+    int getLoopAnalysisRequestCount() const noexcept { return loopAnalysisRequestCount; }
     ToggleButton& getFileToggle() noexcept { return fileToggle; }
     ToggleButton& getMatchToggle() noexcept { return matchToggle; }
     PillButton& getFileNamePill() noexcept { return fileNamePill; }
@@ -152,6 +154,8 @@ private:
     std::unique_ptr<juce::FileChooser> fileChooser;
     HintManager* hintManager = nullptr;
     HintSubscription hoverHint;
+
+    int loopAnalysisRequestCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReferencePanel)
 };

@@ -1,0 +1,266 @@
+// The editor's timers, its display-state exchange with the processor, and the propagation of
+// theme, text scale, view mode and reference source.
+
+#include "ui/editor/OrvantisAudioProcessorEditor.h"
+
+#include <cmath>
+
+#include "services/AnalyticsEvent.h"
+#include "ui/look/SkinBackground.h"
+#include "ui/look/Typography.h"
+
+void OrvantisAudioProcessorEditor::timerCallback()
+{
+    if (auto& available = controller.callbacks.isReferenceListenAvailable)
+    {
+        const bool answer = available();
+        if (answer != lastReferenceAvailable || ! referenceAvailabilityPolled)
+        {
+            lastReferenceAvailable = answer;
+            referenceAvailabilityPolled = true;
+            if (auto& changed = controller.callbacks.onReferenceAvailabilityChanged)
+                changed (answer);
+        }
+    }
+
+    if (Typography::textScale != textScaleSeen
+        || std::isnan (Typography::textScale) || std::isnan (textScaleSeen))
+        applyTextScaleChange();
+
+    if (header != nullptr)
+        header->updatePresetLabel();
+
+    oscilloscope.setBpm (orvantisProcessor.hostBpm.load());
+
+    const bool playable = isReferencePlayable();
+    const bool sidechain = orvantisProcessor.sidechainPresent.load();
+    if (playable != lastReferencePlayable || sidechain != lastSidechainPresent)
+        updateSourceIcons();
+
+    const double rate = orvantisProcessor.getSampleRate();
+    if (rate != lastSampleRate || std::isnan (rate) || std::isnan (lastSampleRate))
+    {
+        lastSampleRate = rate;
+        referenceStrip.requestLoopAnalysis();
+    }
+
+    storeDisplayStateInProcessor();
+}
+
+void OrvantisAudioProcessorEditor::storeDisplayStateInProcessor()
+{
+    // A restored state that the editor has not applied yet must not be overwritten.
+    if (applyingDisplayState || ! presetManager.getDisplayState
+        || orvantisProcessor.stateCounter.load() != rememberedStateCounter)
+        return;
+
+    auto tree = presetManager.getDisplayState();
+    tree.setProperty (StateIds::presetName, presetManager.getCurrentPresetName(), nullptr);
+    orvantisProcessor.displayState = tree;
+}
+
+void OrvantisAudioProcessorEditor::applyDisplayState (const juce::ValueTree& tree)
+{
+    const auto copy = tree.createCopy();
+    const bool wasApplying = applyingDisplayState;
+    applyingDisplayState = true;
+
+    binder.apply (copy, [this] (int mode)
+    {
+        footer.setViewMode (mode);
+        setViewMode (mode);
+    });
+
+    applyingDisplayState = wasApplying;
+}
+
+void OrvantisAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    rememberedStateCounter = orvantisProcessor.stateCounter.load();
+    applyDisplayState (orvantisProcessor.displayState);
+
+    if (footer.ghostPill.active)
+    {
+        footer.ghostPill.active = false;
+        footer.ghostPill.repaint();
+    }
+
+    setReferenceListening (false);
+    footer.syncOutputEnables();
+
+    if (orvantisProcessor.displayState.hasProperty (StateIds::presetName))
+        presetManager.setCurrentPresetName (orvantisProcessor.displayState.getProperty (StateIds::presetName).toString());
+}
+
+void OrvantisAudioProcessorEditor::tickBackgroundAnimation()
+{
+    auto& background = SkinBackground::getInstance();
+    bool animating = false;
+    if (background.isAnimateEnabled() && isVisible())
+    {
+        background.refresh();
+        animating = background.hasPicture();
+    }
+
+    const bool showing = animating && isShowing();
+    const int interval = showing ? 1000 / 25 : 1000 / 2;
+    if (interval != animationDriver.getTimerInterval())
+        animationDriver.startTimer (interval);
+
+    if (showing)
+        repaint();
+}
+
+//==============================================================================
+void OrvantisAudioProcessorEditor::refreshTheme()
+{
+    lookAndFeelHolder->lookAndFeel.applyThemeColours();
+    footer.refreshColours();
+    analyser.refreshColours();
+    oscilloscope.refreshColours();
+    syncScopeColours();
+    repaintAllRecursively (*this);
+}
+
+void OrvantisAudioProcessorEditor::syncScopeColours()
+{
+    const std::array<std::pair<juce::Colour*, juce::Colour>, 4> colours { {
+        { &oscilloscope.primaryColour, analyser.getPrimaryColour() },
+        { &oscilloscope.secondaryColour, analyser.getSecondaryColour() },
+        { &oscilloscope.referencePrimaryColour, analyser.getReferencePrimaryColour() },
+        { &oscilloscope.referenceSecondaryColour, analyser.getReferenceSecondaryColour() } } };
+
+    for (const auto& [target, colour] : colours)
+    {
+        *target = colour;
+        oscilloscope.needsFullRedraw = true;
+        oscilloscope.repaint();
+    }
+}
+
+void OrvantisAudioProcessorEditor::repaintAllRecursively (juce::Component& component)
+{
+    component.repaint();
+    for (auto* child : component.getChildren())
+        repaintAllRecursively (*child);
+}
+
+void OrvantisAudioProcessorEditor::relayoutChildrenRecursively (juce::Component& component)
+{
+    for (auto* child : component.getChildren())
+    {
+        child->resized();
+        relayoutChildrenRecursively (*child);
+    }
+}
+
+void OrvantisAudioProcessorEditor::applyTextScaleChange()
+{
+    textScaleSeen = Typography::textScale;
+    sendLookAndFeelChange();
+    refreshTheme();
+
+    if (preferencePanel != nullptr)
+        preferencePanel->applyTextScale();
+
+    resized();
+    relayoutChildrenRecursively (*this);
+}
+
+//==============================================================================
+void OrvantisAudioProcessorEditor::setViewMode (int mode)
+{
+    if (mode == viewMode)
+        return;
+
+    viewMode = mode;
+
+    if (auto* analytics = orvantisProcessor.getAnalytics())
+        analytics->trackEvent (AnalyticsEvent::viewModeChanged (mode));
+
+    analyser.setVisible (mode == 0);
+    oscilloscope.setVisible (mode == 1);
+    waterfall.setVisible (mode == 2);
+
+    hintBar.setPillsVisible (mode == 0);
+
+    if (header != nullptr)
+        resized();
+}
+
+bool OrvantisAudioProcessorEditor::isReferencePlayable() const
+{
+    const bool clipTooShort = ! orvantisProcessor.referencePlayer.hasClip()
+                              || orvantisProcessor.referencePlayer.getClipLength() < 1;
+    const bool sidechainWins = orvantisProcessor.referenceSource.load() != referenceSourceFile
+                               && orvantisProcessor.sidechainPresent.load();
+    return ! (orvantisProcessor.isNonRealtime() || clipTooShort || sidechainWins);
+}
+
+void OrvantisAudioProcessorEditor::updateSourceIcons()
+{
+    const bool playable = isReferencePlayable();
+    const bool sidechain = orvantisProcessor.sidechainPresent.load();
+
+    // juce::File takes the name apart the same way on every platform.
+    const auto name = juce::File::createFileWithoutCheckingPath (referenceStrip.getFilePath()).getFileNameWithoutExtension();
+    footer.setReferenceSource (playable ? referenceSourceFile : referenceSourceSidechain, name);
+    referenceStrip.setSourceToggles (playable ? referenceSourceFile : referenceSourceSidechain, sidechain);
+
+    lastReferencePlayable = playable;
+    lastSidechainPresent = sidechain;
+}
+
+void OrvantisAudioProcessorEditor::setReferenceSource (int source)
+{
+    orvantisProcessor.referenceSource.exchange (source);
+    updateSourceIcons();
+}
+
+void OrvantisAudioProcessorEditor::setReferenceListening (bool listening)
+{
+    orvantisProcessor.listenToGhost.exchange (listening);
+    analyser.setListeningToGhost (listening);
+    analyser.repaint();
+}
+
+//==============================================================================
+bool OrvantisAudioProcessorEditor::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    if (controller.keyOverride)
+        return controller.handleKeyPress (key);
+
+    const bool plainEscape = key.getKeyCode() == juce::KeyPress::escapeKey
+                             && ! key.getModifiers().isAnyModifierKeyDown();
+
+    if (gameOverlay != nullptr)
+    {
+        if (plainEscape)
+            closeGameOverlay();
+        return true;
+    }
+
+    if (plainEscape && preferencePanel != nullptr && preferencePanel->isVisible())
+    {
+        preferencePanel->cancelAndClose();
+        return true;
+    }
+
+    if (plainEscape && calibrationPanel != nullptr && calibrationPanel->isVisible() && calibrationPanel->onClose)
+    {
+        calibrationPanel->onClose();
+        return true;
+    }
+
+    return controller.handleKeyPress (key);
+}
+
+bool OrvantisAudioProcessorEditor::keyStateChanged (bool, juce::Component*)
+{
+    return false;
+}
+
+bool OrvantisAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray&) { return false; }
+void OrvantisAudioProcessorEditor::fileDragEnter (const juce::StringArray&, int, int) {}
+void OrvantisAudioProcessorEditor::fileDragExit (const juce::StringArray&) {}
+void OrvantisAudioProcessorEditor::filesDropped (const juce::StringArray&, int, int) {}

@@ -1,0 +1,191 @@
+// How the editor wires its bars, views, strip and controller together: the callbacks it gives
+// them, each capturing only the editor and running on the message thread.
+
+#include "ui/editor/OrvantisAudioProcessorEditor.h"
+
+#include <cmath>
+
+#include "services/SettingsStore.h"
+#include "services/SpectrumSettingsPersistence.h"
+
+namespace
+{
+    constexpr std::array<int, 6> overlapChoices { 2, 4, 8, 16, 32, 64 };
+    constexpr std::array<float, 5> decayChoices { 0.0f, 0.85f, 0.95f, 0.99f, 0.997f };
+    constexpr std::array<float, 5> slopeChoices { 0.0f, 1.5f, 3.0f, 4.5f, 6.0f };
+
+    template <typename Choices, typename Value>
+    int indexWithin (const Choices& choices, Value value, Value tolerance, int fallback)
+    {
+        for (size_t i = 0; i < choices.size(); ++i)
+            if (std::abs (choices[i] - value) <= tolerance)
+                return (int) i;
+        return fallback;
+    }
+}
+
+void OrvantisAudioProcessorEditor::wireHintBarPills()
+{
+    auto select = [] (DropdownPill& pill, int index)
+    {
+        pill.setSelectedIndex (index);
+        pill.repaint();
+    };
+
+    select (hintBar.fftPill, analyser.getFftOrder() - 8);
+    select (hintBar.overlapPill, indexWithin (overlapChoices, analyser.getOverlapFactor(), 0, 1));
+    select (hintBar.decayPill, indexWithin (decayChoices, analyser.getCurveDecay(), 0.001f, 2));
+    select (hintBar.slopePill, indexWithin (slopeChoices, analyser.getSlopeDb(), 0.01f, 0));
+    select (hintBar.smoothingPill, analyser.getSmoothingMode());
+
+    auto applyAndSave = [this] (auto&& apply)
+    {
+        apply();
+        saveSpectrumSettings (analyser);
+    };
+
+    hintBar.fftPill.onChange = [this, applyAndSave] (int i) { applyAndSave ([&] { analyser.setFftOrder (8 + i); }); };
+    hintBar.overlapPill.onChange = [this, applyAndSave] (int i)
+    {
+        applyAndSave ([&] { analyser.setOverlapFactor (overlapChoices[(size_t) juce::jlimit (0, 5, i)]); });
+    };
+    hintBar.decayPill.onChange = [this, applyAndSave] (int i)
+    {
+        applyAndSave ([&] { analyser.setCurveDecay (decayChoices[(size_t) juce::jlimit (0, 4, i)]); });
+    };
+    hintBar.slopePill.onChange = [this, applyAndSave] (int i)
+    {
+        applyAndSave ([&] { analyser.setSlopeDb (slopeChoices[(size_t) juce::jlimit (0, 4, i)]); });
+    };
+    hintBar.smoothingPill.onChange = [this, applyAndSave] (int i) { applyAndSave ([&] { analyser.setSmoothingMode (i); }); };
+}
+
+void OrvantisAudioProcessorEditor::wireAnalyserAndFooter()
+{
+    analyser.onDragAudition = [this] (bool enabled, float hz, float q)
+    {
+        orvantisProcessor.setAuditionFilter1 (enabled, hz, q);
+    };
+    analyser.onAuditionChanged = [this] (bool enabled, float hz, float q, bool notch)
+    {
+        orvantisProcessor.setAuditionFilter2 (enabled, hz, q, notch);
+    };
+    analyser.onFullscreenToggle = [this] (bool on) { setFullScreen (on); };
+    analyser.onDbRangeChanged = [this] { saveSpectrumSettings (analyser); };
+
+    footer.onChannelModeChanged = [this] (int mode) { waterfall.setChannelMode (mode); };
+    footer.onGhostChanged = [this] (bool visible) { waterfall.setGhostVisible (visible); };
+    footer.onFreezeChanged = [this] (bool frozen) { waterfall.setFrozen (frozen); };
+    footer.onWaterfallFftChanged = [this] (int i) { waterfall.setFftOrder (11 + juce::jlimit (0, 2, i)); };
+    footer.onWaterfallRowsChanged = [this] (int i)
+    {
+        static constexpr int rows[] { 30, 60, 120, 240 };
+        waterfall.setRowsPerSecond (rows[juce::jlimit (0, 3, i)]);
+    };
+    footer.onWaterfallSchemeChanged = [this] (int i) { waterfall.setColourScheme (i); };
+    footer.onSharpChanged = [this] (bool on) { waterfall.setReassignment (on); };
+}
+
+void OrvantisAudioProcessorEditor::buildHeader()
+{
+    header = std::make_unique<HeaderBar> ([this] { showPreferences(); }, [this] { showCalibration(); });
+}
+
+void OrvantisAudioProcessorEditor::wirePresetManager()
+{
+    presetManager.getDisplayState = [this] { return binder.capture(); };
+    presetManager.onParametersLoaded = [this] { footer.syncOutputEnables(); };
+    presetManager.setCurrentPresetName (orvantisProcessor.displayState.getProperty (StateIds::presetName).toString());
+    presetManager.applyDisplayState = [this] (const juce::ValueTree& tree) { applyDisplayState (tree); };
+
+    header->setPresetManager (&presetManager);
+    header->updatePresetLabel();
+
+    // The menu offers "Audio Settings..." only where the standalone wrapper owns the device.
+    if (orvantisProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        header->onAudioSettings = [] {};
+
+    auto& checker = orvantisProcessor.getUpdateChecker();
+    checker.setCallback ([weak = juce::WeakReference<OrvantisAudioProcessorEditor> (this)] (juce::String version, bool available)
+    {
+        if (auto* editor = weak.get(); editor != nullptr && editor->header != nullptr)
+            editor->header->setUpdateAvailable (available, version);
+    });
+    header->setUpdateAvailable (checker.isUpdateAvailable(), checker.getLatestKnownVersion());
+
+    contentRoot.addAndMakeVisible (*header);
+    contentRoot.addAndMakeVisible (footer);
+    contentRoot.addChildComponent (referenceStrip);
+}
+
+void OrvantisAudioProcessorEditor::wireReferenceStrip()
+{
+    referenceStrip.getHostSampleRate = [this] { return orvantisProcessor.getSampleRate(); };
+    referenceStrip.isListeningToReference = [this] { return orvantisProcessor.listenToGhost.load(); };
+    referenceStrip.onStateChanged = [this] { storeDisplayStateInProcessor(); };
+    referenceStrip.onLoaded = [this] (bool ok)
+    {
+        if (ok && ! referenceStrip.keepSourceOnLoad)
+            orvantisProcessor.referenceSource.store (referenceSourceFile);
+        updateSourceIcons();
+    };
+    referenceStrip.onSourceChanged = [this] (ReferenceSource source) { setReferenceSource (source); };
+    referenceStrip.onClose = [this] { footer.refPill.triggerClick(); };
+
+    footer.onListenToggled = [this] (bool listening) { setReferenceListening (listening); };
+    lastSampleRate = orvantisProcessor.getSampleRate();
+}
+
+void OrvantisAudioProcessorEditor::handHintServiceToChildren()
+{
+    header->setHintManager (&hintManager);
+    footer.setHintManager (&hintManager);
+    hintBar.setHintManager (&hintManager);
+    stereoPanel.setHintManager (&hintManager);
+    loudnessPanel.setHintManager (&hintManager);
+    referenceStrip.setHintManager (&hintManager);
+    analyser.setHintManager (&hintManager);
+    oscilloscope.hintManager = &hintManager;
+    waterfall.setHintManager (&hintManager);
+}
+
+void OrvantisAudioProcessorEditor::fillControllerSlots()
+{
+    UIController::Callbacks slots;
+    slots.isReferenceListenAvailable = [this] { return orvantisProcessor.ghostActive.load(); };
+    slots.setReferenceListenFlag = [this] (bool listening) { setReferenceListening (listening); };
+    slots.onReferenceAvailabilityChanged = [this] (bool available)
+    {
+        footer.setGhostSourceAvailable (available);
+        analyser.setGhostSourceAvailable (available);
+        oscilloscope.setGhostSourceAvailable (available);
+        waterfall.setGhostSourceAvailable (available);
+        updateSourceIcons();
+    };
+    slots.getPillState = [this]
+    {
+        return UIController::PillState { analyser.isFrozen(), footer.midPill.getToggleState(),
+                                         footer.sidePill.getToggleState(), orvantisProcessor.listenToGhost.load(),
+                                         footer.stereoPill.getToggleState() };
+    };
+    slots.setFreeze = [this] (bool frozen)
+    {
+        analyser.setFrozen (frozen);
+        oscilloscope.setFrozen (frozen);
+        waterfall.setFrozen (frozen);
+        footer.freezePill.setToggleState (frozen, juce::dontSendNotification);
+    };
+    slots.toggleFullscreen = [this]
+    {
+        setFullScreen (! fullScreen);
+        analyser.setFullscreenButtonState (fullScreen);
+    };
+    slots.cycleViewMode = [this]
+    {
+        const int mode = (viewMode + 1) % 3;
+        setViewMode (mode);
+        footer.setViewMode (mode);
+    };
+    controller.setCallbacks (std::move (slots));
+}
+
