@@ -48,7 +48,7 @@ int labelStride (float zoom) noexcept
 juce::String timeLabelText (double ms)
 {
     if (ms < 1000.0)
-        return juce::String (juce::roundToInt (ms)) + "ms";
+        return juce::String ((long long) std::llround (ms)) + "ms";
 
     return juce::String (ms / 1000.0, 1) + "s";
 }

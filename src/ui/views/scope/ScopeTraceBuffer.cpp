@@ -95,6 +95,7 @@ void ScopeTraceBuffer::processHostPlaying (int count, const History& live, const
         {
             // A new division, a loop jump or a relocation: the trace restarts at the left.
             first = 0;
+            finishDivision (old, end, count, base, live, ghost, timing, options, canvas);
             if (options.channelMode == 2)
             {
                 canvas.clearAll();
@@ -125,6 +126,29 @@ void ScopeTraceBuffer::processHostPlaying (int count, const History& live, const
     for (const auto& r : loopBlankRanges())
         if (! r.isEmpty())
             canvas.clearColumns (r.from, r.to);
+}
+
+void ScopeTraceBuffer::finishDivision (int old, int end, int count, int base, const History& live, const History& ghost,
+                                       const Timing& timing, const Options& options, Canvas& canvas)
+{
+    // When the playhead simply ran on into the next division, this tick's samples also hold the
+    // end of the previous one. Without them the last tick of every pass would never be written,
+    // and the right edge would keep showing older audio (up to an eighth of a "1/16" window).
+    const int tail = traceLength - old;
+    if (tail <= 0 || tail + end > count + ScopeTimebase::jumpTolerance (timing.sampleRate))
+        return;
+
+    transformLive (old, tail, wrap (base + old - traceLength, live.size), live, options.channelMode);
+    if (options.ghostShown && ghost.size >= 1)
+        transformGhostSamples (old, tail, wrap (old - traceLength + wrap (ghost.writePos - end, ghost.size), ghost.size),
+                               ghost, options.channelMode);
+    if (options.spectralColouring)
+        colourBlocks (old, traceLength, traceLength, timing.sampleRate);
+
+    // "TRN" blanks the whole picture on a restart, so its tail is not drawn.
+    if (options.channelMode != 2)
+        canvas.drawSegments (old, traceLength);
+    drawnEnd = traceLength;
 }
 
 void ScopeTraceBuffer::updateHostLoop (const Transport& transport, const Timing& timing, double beats,
@@ -229,23 +253,31 @@ int ScopeTraceBuffer::computeHostHues (int first, int end, double sampleRate)
     }
 
     const int from = huePosition;
-    while (huePosition < end)
-    {
-        const int b = std::min (huePosition + hueBlock, end);
-        // The window centred on the block, moved back to end at the newest sample (and forward
-        // to start at 0): the samples after the write head are older audio or zeros, and that
-        // seam would add its own spectrum and pull every colour upwards.
-        const int centre = end >= size ? juce::jlimit (size / 2, end - size / 2, (huePosition + b) / 2) : size / 2;
-        const float hue1 = centroid.computeHue (primaryTrace.data(), end, centre, sampleRate);
-        const float hue2 = centroid.computeHue (secondaryTrace.data(), end, centre, sampleRate);
-        std::fill (primaryHue.begin() + huePosition, primaryHue.begin() + b, hue1);
-        std::fill (secondaryHue.begin() + huePosition, secondaryHue.begin() + b, hue2);
-        huePosition = b;
-    }
+    colourBlocks (huePosition, end, end, sampleRate);
+    huePosition = std::max (huePosition, end);
 
     if (end < size)
         provisionalHueEnd = end;
     return from;
+}
+
+void ScopeTraceBuffer::colourBlocks (int from, int to, int validEnd, double sampleRate)
+{
+    constexpr int size = SpectralCentroid::size;
+
+    for (int p = from; p < to;)
+    {
+        const int b = std::min (p + hueBlock, to);
+        // The window centred on the block, moved back to end at the newest valid sample (and
+        // forward to start at 0): past the write head lie older audio or zeros, and that seam
+        // would add its own spectrum and pull every colour upwards.
+        const int centre = validEnd >= size ? juce::jlimit (size / 2, validEnd - size / 2, (p + b) / 2) : size / 2;
+        const float hue1 = centroid.computeHue (primaryTrace.data(), validEnd, centre, sampleRate);
+        const float hue2 = centroid.computeHue (secondaryTrace.data(), validEnd, centre, sampleRate);
+        std::fill (primaryHue.begin() + p, primaryHue.begin() + b, hue1);
+        std::fill (secondaryHue.begin() + p, secondaryHue.begin() + b, hue2);
+        p = b;
+    }
 }
 
 float ScopeTraceBuffer::ringHue (const std::vector<float>& trace, int windowEnd, int oldest, double sampleRate)

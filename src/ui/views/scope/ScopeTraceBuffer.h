@@ -114,11 +114,15 @@ private:
                              const Transport& transport, const Options& options, Canvas& canvas);
     void processFreeRunning (int count, const History& live, const History& ghost, const Timing& timing,
                              const Options& options, Canvas& canvas);
+    void finishDivision (int old, int end, int count, int base, const History& live, const History& ghost,
+                         const Timing& timing, const Options& options, Canvas& canvas);
     void updateHostLoop (const Transport& transport, const Timing& timing, double beats, double samplesPerBeat) noexcept;
     void transformLive (int firstPosition, int count, int historyIndex, const History& live, int channelMode) noexcept;
     void transformGhostSamples (int firstPosition, int count, int historyIndex, const History& ghost, int channelMode) noexcept;
     /** Colours the blocks up to end; returns the first position whose hue changed. */
     int computeHostHues (int first, int end, double sampleRate);
+    /** Hues of the blocks of [from, to), from windows within the valid positions [0, validEnd). */
+    void colourBlocks (int from, int to, int validEnd, double sampleRate);
     void computeRingHues (int first, int count, double sampleRate);
     float ringHue (const std::vector<float>& trace, int windowEnd, int oldest, double sampleRate);
 

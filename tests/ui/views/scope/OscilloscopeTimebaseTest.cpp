@@ -150,6 +150,30 @@ TEST (OscilloscopeTimebase, HostPlayheadPutsTheNewestSampleAtTheEndAndRestartsWi
     EXPECT_EQ (t.writePosition, 6000);
 }
 
+TEST (OscilloscopeTimebase, EachDivisionIsFinishedWhenThePlayheadRunsOn)
+{
+    // "1/16" at 120 BPM is 6000 samples, 12.5 blocks of 480: every pass ends in the middle of
+    // a block, and its last samples arrive only with the tick that starts the next division.
+    for (int mode : { 1, 2 })
+    {
+        ScopeFixture f;
+        f.view.setChannelMode (mode);
+        f.view.setTimeDivision (0);
+        f.view.setSpectralColoring (true);
+        f.playHost (3 * 6000 + 3000, counter);
+
+        const auto& t = f.traces();
+        ASSERT_EQ (t.traceLength, 6000);
+        ASSERT_EQ (t.writePosition, 3000);
+        for (int p : { 3000, 5759, 5760, 5999 })
+        {
+            const float shown = mode == 2 ? t.primaryTrace[(size_t) p] + t.secondaryTrace[(size_t) p] : t.primaryTrace[(size_t) p];
+            EXPECT_FLOAT_EQ (shown, counter (12000 + p)) << "mode " << mode << " position " << p;
+        }
+        EXPECT_GT (t.primaryHue[5999] + t.secondaryHue[5999], 0.0f) << "the finished end is coloured too";
+    }
+}
+
 TEST (OscilloscopeTimebase, SmallStepBackKeepsTheWriteHeadLargerRestartsAndBlanksInTrn)
 {
     for (int mode : { 1, 2 })
@@ -346,8 +370,13 @@ TEST (OscilloscopeTimebase, StartOffsetMovesThePictureWithoutNewAudio)
     const auto imageAfter = f.paint();
     int differing = 0;
     for (int x = 40; x < 1078; x += 3)
-        differing += imageBefore.getPixelAt (x, 300) != imageAfter.getPixelAt (x, 300) ? 1 : 0;
-    EXPECT_GT (differing, 20) << "the picture moved at once";
+        for (int y = 24; y < 574; ++y)
+            if (imageBefore.getPixelAt (x, y) != imageAfter.getPixelAt (x, y))
+            {
+                ++differing;
+                break;
+            }
+    EXPECT_GT (differing, 200) << "the picture moved at once";
 
     // The next block continues at the shifted playhead: 6000 + 480.
     f.hostBlock (480, counter, (double) (f.samplesPushed + 480) / beat);
