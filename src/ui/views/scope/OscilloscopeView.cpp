@@ -327,27 +327,41 @@ void OscilloscopeView::rebuildGridImage()
     if (getWidth() <= 0 || getHeight() <= 0)
     {
         gridImage = {};
+        traceLayer.setBackdrop ({});
         return;
     }
 
     renderScale = CachedLayer::renderScaleOf (*this);
     pixelPhase = getPixelPhase (*this);
-    gridImage = CachedLayer::makeNativeImage ((int) std::ceil ((float) getWidth() * renderScale + pixelPhase.x),
-                                              (int) std::ceil ((float) getHeight() * renderScale + pixelPhase.y));
+    const int w = (int) std::ceil ((float) getWidth() * renderScale + pixelPhase.x);
+    const int h = (int) std::ceil ((float) getHeight() * renderScale + pixelPhase.y);
 
-    juce::Graphics g (gridImage);
-    g.addTransform (CachedLayer::layerTransform (renderScale, pixelPhase));
+    // Without a background picture the skin is a plain fill, which the grid then carries itself:
+    // an opaque grid, and traces composed onto it, are copied on each frame instead of blended.
+    gridOpaque = ! SkinBackground::getInstance().hasPicture();
+    gridBackground = currentPalette.background;
+    gridImage = gridOpaque ? juce::Image (juce::Image::RGB, juce::jmax (1, w), juce::jmax (1, h), false, juce::NativeImageType())
+                           : CachedLayer::makeNativeImage (w, h);
 
-    ScopeGrid::Spec spec;
-    spec.plot = plotBounds;
-    spec.split = splitView;
-    spec.verticalScale = verticalScale;
-    spec.windowMs = windowLengthMs;
-    spec.zoom = gestures.getZoom();
-    spec.scroll = gestures.getScroll();
-    spec.gridColour = gridColour;
-    spec.scaleColour = currentPalette.scaleLabel;
-    ScopeGrid::paint (g, spec);
+    {
+        juce::Graphics g (gridImage);
+        if (gridOpaque)
+            g.fillAll (gridBackground);
+        g.addTransform (CachedLayer::layerTransform (renderScale, pixelPhase));
+
+        ScopeGrid::Spec spec;
+        spec.plot = plotBounds;
+        spec.split = splitView;
+        spec.verticalScale = verticalScale;
+        spec.windowMs = windowLengthMs;
+        spec.zoom = gestures.getZoom();
+        spec.scroll = gestures.getScroll();
+        spec.gridColour = gridColour;
+        spec.scaleColour = currentPalette.scaleLabel;
+        ScopeGrid::paint (g, spec);
+    }
+
+    traceLayer.setBackdrop (gridOpaque ? gridImage : juce::Image());
 }
 
 void OscilloscopeView::redrawTraceLayer()
@@ -382,11 +396,14 @@ juce::String OscilloscopeView::getOffsetBadgeText() const
 
 void OscilloscopeView::render (juce::Graphics& g)
 {
-    paintSkinBackground (g, *this);
+    const bool opaqueBackdrop = ! SkinBackground::getInstance().hasPicture();
+    if (! opaqueBackdrop)
+        paintSkinBackground (g, *this);
 
     const bool scaleMoved = CachedLayer::renderScaleChanged (*this, renderScale);
     const bool phaseMoved = CachedLayer::pixelOffsetChanged (*this, pixelPhase);
-    if (gridImage.isNull() || scaleMoved || phaseMoved)
+    if (gridImage.isNull() || scaleMoved || phaseMoved || opaqueBackdrop != gridOpaque
+        || (gridOpaque && gridBackground != currentPalette.background))
     {
         rebuildGridImage();
         needsFullRedraw = true;

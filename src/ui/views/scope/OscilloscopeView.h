@@ -168,6 +168,8 @@ private:
     ScopeGestures gestures;
 
     juce::Image gridImage;
+    bool gridOpaque = false;       // the grid carries the plain skin fill
+    juce::Colour gridBackground;   // the fill it carries
     juce::Rectangle<float> plotBounds;
     float renderScale = 0.0f;
     juce::Point<float> pixelPhase;

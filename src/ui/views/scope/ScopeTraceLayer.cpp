@@ -28,6 +28,9 @@ bool ScopeTraceLayer::prepare (juce::Rectangle<int> bounds)
     else
         image.clear (image.getBounds());
 
+    if (backdrop.isValid() && composite.getBounds() != image.getBounds())
+        composite = juce::Image (juce::Image::RGB, bounds.getWidth(), bounds.getHeight(), false, juce::NativeImageType());
+    compositeStale = true;
     return true;
 }
 
@@ -35,6 +38,28 @@ void ScopeTraceLayer::clearAll()
 {
     if (image.isValid())
         image.clear (image.getBounds());
+    compositeStale = true;
+}
+
+void ScopeTraceLayer::setBackdrop (const juce::Image& opaqueBackdrop)
+{
+    backdrop = opaqueBackdrop;
+    if (backdrop.isNull())
+        composite = {};
+    else if (image.isValid() && composite.getBounds() != image.getBounds())
+        composite = juce::Image (juce::Image::RGB, image.getWidth(), image.getHeight(), false, juce::NativeImageType());
+    compositeStale = true;
+}
+
+void ScopeTraceLayer::recompose (int c0, int c1)
+{
+    if (! hasComposite() || compositeStale || c1 <= c0)
+        return;
+
+    juce::Graphics g (composite);
+    g.reduceClipRegion (c0, 0, c1 - c0, composite.getHeight());
+    g.drawImageAt (backdrop, -deviceBounds.getX(), -deviceBounds.getY());
+    g.drawImageAt (image, 0, 0);
 }
 
 juce::Colour ScopeTraceLayer::traceColour (juce::Colour base, float alphaFactor, float brightness) noexcept
@@ -82,9 +107,15 @@ void ScopeTraceLayer::drawNewSegments (const ScopeTraceBuffer& traces, const Sty
     if (cols.isEmpty())
         return;
 
-    const int h = image.getHeight();
-    image.clear ({ cols.c0, 0, cols.c1 - cols.c0, h });
+    image.clear ({ cols.c0, 0, cols.c1 - cols.c0, image.getHeight() });
+    drawKinds (traces, style, cols, to);
+    // Bars two pixels wide and the envelope's stroke reach one column past the range.
+    recompose (juce::jmax (0, cols.c0 - 1), juce::jmin (image.getWidth(), cols.c1 + 1));
+}
 
+void ScopeTraceLayer::drawKinds (const ScopeTraceBuffer& traces, const Style& style, const Columns& cols, int to)
+{
+    const int h = image.getHeight();
     const auto lane1 = ScopeGeometry::laneFor (1, style.split, 0.0f, (float) h);
     const auto lane2 = ScopeGeometry::laneFor (2, style.split, 0.0f, (float) h);
     const bool spectral = style.spectralColouring && ! traces.primaryHue.empty();
@@ -214,7 +245,10 @@ void ScopeTraceLayer::clearTraceColumns (const ScopeTraceBuffer& traces, const S
 
     const auto cols = columnsFor (traces, style, from, to, false);
     if (! cols.isEmpty())
+    {
         image.clear ({ cols.c0, 0, cols.c1 - cols.c0, image.getHeight() });
+        recompose (cols.c0, cols.c1);
+    }
 }
 
 void ScopeTraceLayer::clearOutsideLoop (const ScopeTraceBuffer& traces, const Style& style)
@@ -224,13 +258,19 @@ void ScopeTraceLayer::clearOutsideLoop (const ScopeTraceBuffer& traces, const St
             clearTraceColumns (traces, style, r.from, r.to);
 }
 
-void ScopeTraceLayer::draw (juce::Graphics& g, float scale, juce::Point<float> phase) const
+void ScopeTraceLayer::draw (juce::Graphics& g, float scale, juce::Point<float> phase)
 {
     if (image.isNull() || ! (scale > 0.0f))
         return;
 
+    if (hasComposite() && compositeStale)
+    {
+        compositeStale = false;
+        recompose (0, composite.getWidth());
+    }
+
     juce::Graphics::ScopedSaveState state (g);
     g.addTransform (CachedLayer::layerTransform (scale, phase).inverted());
     g.reduceClipRegion (deviceBounds);
-    g.drawImageAt (image, deviceBounds.getX(), deviceBounds.getY());
+    g.drawImageAt (hasComposite() ? composite : image, deviceBounds.getX(), deviceBounds.getY());
 }

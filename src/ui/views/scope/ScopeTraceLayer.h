@@ -35,7 +35,7 @@ public:
     /** Makes the image exactly that size (a new cleared one when its size differs), else clears
         it. False, with no image, for an empty area. */
     bool prepare (juce::Rectangle<int> deviceBounds);
-    void release() noexcept { image = {}; deviceBounds = {}; }
+    void release() noexcept { image = composite = backdrop = {}; deviceBounds = {}; }
 
     /** Draws trace positions [from, to) into their columns, clearing those first. */
     void drawNewSegments (const ScopeTraceBuffer& traces, const Style& style, int from, int to);
@@ -45,10 +45,18 @@ public:
     void clearOutsideLoop (const ScopeTraceBuffer& traces, const Style& style);
     void clearAll();
 
-    /** Draws the image pixel for pixel through the inverse of the device transform. */
-    void draw (juce::Graphics& g, float scale, juce::Point<float> phase) const;
+    /** An opaque picture of what lies under the plot (the grid over the plain background), in
+        the same device pixels as the layer. While one is set, the layer keeps a composite of it
+        with the traces, updated column by column, so that a frame copies one opaque image
+        instead of blending a transparent one. A null image drops it. */
+    void setBackdrop (const juce::Image& opaqueBackdrop);
+
+    /** Draws the image (or the composite) pixel for pixel through the inverse of the device
+        transform. */
+    void draw (juce::Graphics& g, float scale, juce::Point<float> phase);
 
     const juce::Image& getImage() const noexcept { return image; }
+    const juce::Image& getComposite() const noexcept { return composite; }
     juce::Rectangle<int> getDeviceBounds() const noexcept { return deviceBounds; }
 
     /** The colour of a trace's envelope or bar: brightness raised by the boost, alpha from the
@@ -67,13 +75,19 @@ private:
     };
 
     Columns columnsFor (const ScopeTraceBuffer& traces, const Style& style, int from, int to, bool roundUp) const noexcept;
+    void drawKinds (const ScopeTraceBuffer& traces, const Style& style, const Columns& cols, int to);
     void drawEnvelope (juce::Graphics& g, const std::vector<float>& trace, int traceLength, const ScopeGeometry::Lane& lane,
                        juce::Colour colour, const Columns& cols, int to, float verticalScale);
     void drawSpectralBars (juce::Graphics& g, const std::vector<float>& trace, const std::vector<float>& hue,
                            int traceLength, const ScopeGeometry::Lane& lane, float alphaFactor, const Columns& cols,
                            const Style& style);
 
+    void recompose (int c0, int c1);
+    bool hasComposite() const noexcept { return backdrop.isValid() && composite.isValid(); }
+
     juce::Image image;
     juce::Rectangle<int> deviceBounds;
+    juce::Image backdrop, composite;
+    bool compositeStale = true;
     std::vector<juce::Point<float>> tops, bottoms;  // reused per envelope
 };
