@@ -200,41 +200,36 @@ void ScopeTraceBuffer::processFreeRunning (int count, const History& live, const
     }
 }
 
-void ScopeTraceBuffer::transformLive (int firstPosition, int count, int historyIndex, const History& live,
+void ScopeTraceBuffer::transformInto (std::vector<float>& out1, std::vector<float>& out2, ChannelTransform::Followers& followers,
+                                      int firstPosition, int count, int historyIndex, const History& history,
                                       int channelMode) noexcept
 {
+    if (count <= 0 || traceLength <= 0 || history.size <= 0)
+        return;
+
     int p = wrap (firstPosition, traceLength);
-    int i = wrap (historyIndex, live.size);
+    int i = wrap (historyIndex, history.size);
 
     for (int k = 0; k < count; ++k)
     {
-        ChannelTransform::split (liveFollower, channelMode, live.left[i], live.right[i],
-                                 primaryTrace[(size_t) p], secondaryTrace[(size_t) p]);
+        ChannelTransform::split (followers, channelMode, history.left[i], history.right[i], out1[(size_t) p], out2[(size_t) p]);
         if (++p == traceLength)
             p = 0;
-        if (++i == live.size)
+        if (++i == history.size)
             i = 0;
     }
+}
+
+void ScopeTraceBuffer::transformLive (int firstPosition, int count, int historyIndex, const History& live,
+                                      int channelMode) noexcept
+{
+    transformInto (primaryTrace, secondaryTrace, liveFollower, firstPosition, count, historyIndex, live, channelMode);
 }
 
 void ScopeTraceBuffer::transformGhostSamples (int firstPosition, int count, int historyIndex, const History& ghost,
                                               int channelMode) noexcept
 {
-    if (count <= 0 || traceLength <= 0 || ghost.size <= 0)
-        return;
-
-    int p = wrap (firstPosition, traceLength);
-    int i = wrap (historyIndex, ghost.size);
-
-    for (int k = 0; k < count; ++k)
-    {
-        ChannelTransform::split (ghostFollower, channelMode, ghost.left[i], ghost.right[i],
-                                 ghostPrimaryTrace[(size_t) p], ghostSecondaryTrace[(size_t) p]);
-        if (++p == traceLength)
-            p = 0;
-        if (++i == ghost.size)
-            i = 0;
-    }
+    transformInto (ghostPrimaryTrace, ghostSecondaryTrace, ghostFollower, firstPosition, count, historyIndex, ghost, channelMode);
 }
 
 int ScopeTraceBuffer::computeHostHues (int first, int end, double sampleRate)

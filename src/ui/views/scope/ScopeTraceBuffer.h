@@ -117,6 +117,8 @@ private:
     void finishDivision (int old, int end, int count, int base, const History& live, const History& ghost,
                          const Timing& timing, const Options& options, Canvas& canvas);
     void updateHostLoop (const Transport& transport, const Timing& timing, double beats, double samplesPerBeat) noexcept;
+    void transformInto (std::vector<float>& out1, std::vector<float>& out2, ChannelTransform::Followers& followers,
+                        int firstPosition, int count, int historyIndex, const History& history, int channelMode) noexcept;
     void transformLive (int firstPosition, int count, int historyIndex, const History& live, int channelMode) noexcept;
     void transformGhostSamples (int firstPosition, int count, int historyIndex, const History& ghost, int channelMode) noexcept;
     /** Colours the blocks up to end; returns the first position whose hue changed. */
