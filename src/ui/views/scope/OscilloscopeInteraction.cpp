@@ -3,6 +3,7 @@
 
 #include "ui/views/scope/OscilloscopeView.h"
 
+#include "ui/views/scope/ScopeCursors.h"
 #include "ui/views/scope/ScopeHints.h"
 
 void OscilloscopeView::updateCursorPosition (juce::Point<float> p)
@@ -84,7 +85,7 @@ void OscilloscopeView::mouseDown (const juce::MouseEvent& e)
     switch (gestures.getActiveDrag())
     {
         case ScopeGestures::Drag::strip:
-        case ScopeGestures::Drag::pan:    setMouseCursor (juce::MouseCursor::DraggingHandCursor); break;
+        case ScopeGestures::Drag::pan:    setMouseCursor (draggingHand); break;
         case ScopeGestures::Drag::offset: setMouseCursor (juce::MouseCursor::LeftRightResizeCursor); break;
         case ScopeGestures::Drag::none:   break;
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "services/SettingsStore.h"
+#include "ui/views/scope/ScopeCursors.h"
 #include "ui/look/ThemePalette.h"
 
 /** Hands the tick's drawing work to the trace image with the view's current style. */
@@ -27,6 +28,7 @@ OscilloscopeView::OscilloscopeView()
       referencePrimaryColour (currentPalette.referencePrimaryTrace),
       referenceSecondaryColour (currentPalette.referenceSecondaryTrace)
 {
+    draggingHand = ScopeCursors::makeDraggingHand();
     refreshColours();
     setOpaque (true);
     loadTraceDrawOrder();

@@ -182,6 +182,7 @@ private:
     std::atomic<double> loopStartBeats { 0.0 };
 
     HintSubscription hintSubscription;
+    juce::MouseCursor draggingHand;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OscilloscopeView)
 };

@@ -50,7 +50,8 @@ juce::String timeLabelText (double ms)
     if (ms < 1000.0)
         return juce::String ((long long) std::llround (ms)) + "ms";
 
-    return juce::String (ms / 1000.0, 1) + "s";
+    // Tenths rounded half away from zero: 1250 ms reads 1.3s, not printf's 1.2s.
+    return juce::String (std::round (ms / 100.0) / 10.0, 1) + "s";
 }
 
 juce::String amplitudeLabelText (float value, float verticalScale)

@@ -70,7 +70,8 @@ TEST (OscilloscopeGeometry, LabelsBadgeAndReadoutTexts)
         EXPECT_EQ (ScopeGeometry::labelStride (zoom), stride) << "zoom " << zoom;
 
     const std::pair<double, const char*> times[] = { { 0.0, "0ms" }, { 250.0, "250ms" }, { 62.5, "63ms" },
-                                                     { 1500.0, "1.5s" }, { 10000.0, "10.0s" } };
+                                                     { 1500.0, "1.5s" }, { 1250.0, "1.3s" },
+                                                     { 10000.0, "10.0s" } };
     for (const auto& [ms, text] : times)
         EXPECT_EQ (ScopeGeometry::timeLabelText (ms), text) << ms;
 

@@ -107,6 +107,15 @@ TEST (OscilloscopeRender, DrumsInTheHostBarAtTwoScales)
     f.playHost (24000 * 6 + 9000, drums);
     keep (renderAt (f.view, 1.0f), "drums");
 
+    // Zoomed in about the third kick: the strip shows where the visible part lies.
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = 1.0f;
+    f.view.mouseWheelMove (makeMouseEvent (f.view, 560.0f, 300.0f, {}), wheel);
+    keep (renderAt (f.view, 1.0f), "drums-zoom3");
+    EXPECT_FLOAT_EQ (f.view.getGestures().getZoom(), 3.0f);
+    wheel.deltaY = -1.0f;
+    f.view.mouseWheelMove (makeMouseEvent (f.view, 560.0f, 300.0f, {}), wheel);
+
     f.view.setTimeOffset (0.25);
     f.view.mouseMove (makeMouseEvent (f.view, 600.0f, 160.0f, {}));
     const auto scaled = renderAt (f.view, 2.0f);
