@@ -2,11 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "ui/views/CachedLayer.h"
 
 namespace
 {
+/** The smallest and largest sample of one column (SIMD: a full redraw reads every sample). */
+juce::Range<float> columnRange (const std::vector<float>& trace, int start, int end) noexcept
+{
+    return juce::FloatVectorOperations::findMinAndMax (trace.data() + start, end - start);
+}
+
 juce::uint8 alphaByte (float alphaFactor, float brightness) noexcept
 {
     const float a = juce::jlimit (0.0f, 1.0f, alphaFactor * brightness);
@@ -56,10 +63,45 @@ void ScopeTraceLayer::recompose (int c0, int c1)
     if (! hasComposite() || compositeStale || c1 <= c0)
         return;
 
-    juce::Graphics g (composite);
-    g.reduceClipRegion (c0, 0, c1 - c0, composite.getHeight());
-    g.drawImageAt (backdrop, -deviceBounds.getX(), -deviceBounds.getY());
-    g.drawImageAt (image, 0, 0);
+    const int h = composite.getHeight();
+    const juce::Rectangle<int> underneath (deviceBounds.getX() + c0, deviceBounds.getY(), c1 - c0, h);
+
+    if (! backdrop.getBounds().contains (underneath))
+    {
+        juce::Graphics g (composite);
+        g.reduceClipRegion (c0, 0, c1 - c0, h);
+        g.drawImageAt (backdrop, -deviceBounds.getX(), -deviceBounds.getY());
+        g.drawImageAt (image, 0, 0);
+        return;
+    }
+
+    // Most trace pixels are empty: each row is copied from the backdrop and only the drawn
+    // pixels are blended, which costs far less than blending the whole image.
+    const juce::Image::BitmapData out (composite, c0, 0, c1 - c0, h, juce::Image::BitmapData::writeOnly);
+    const juce::Image::BitmapData under (backdrop, underneath.getX(), underneath.getY(), c1 - c0, h,
+                                         juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData traces (image, c0, 0, c1 - c0, h, juce::Image::BitmapData::readOnly);
+    const int w = c1 - c0;
+
+    for (int y = 0; y < h; ++y)
+    {
+        auto* d = out.getLinePointer (y);
+        const auto* b = under.getLinePointer (y);
+        const auto* t = traces.getLinePointer (y);
+
+        if (out.pixelStride == under.pixelStride)
+            std::memcpy (d, b, (size_t) (w * out.pixelStride));
+        else
+            for (int x = 0; x < w; ++x)
+                reinterpret_cast<juce::PixelRGB*> (d + x * out.pixelStride)->set (*reinterpret_cast<const juce::PixelRGB*> (b + x * under.pixelStride));
+
+        for (int x = 0; x < w; ++x)
+        {
+            const auto& src = *reinterpret_cast<const juce::PixelARGB*> (t + x * traces.pixelStride);
+            if (src.getAlpha() != 0)
+                reinterpret_cast<juce::PixelRGB*> (d + x * out.pixelStride)->blend (src);
+        }
+    }
 }
 
 juce::Colour ScopeTraceLayer::traceColour (juce::Colour base, float alphaFactor, float brightness) noexcept
@@ -170,9 +212,9 @@ void ScopeTraceLayer::drawEnvelope (juce::Graphics& g, const std::vector<float>&
         if (end <= start || start < 0 || end > n)
             continue;
 
-        const auto [lo, hi] = std::minmax_element (trace.begin() + start, trace.begin() + end);
-        const float y1 = lane.yOf (*lo, verticalScale);
-        const float y2 = lane.yOf (*hi, verticalScale);
+        const auto range = columnRange (trace, start, end);
+        const float y1 = lane.yOf (range.getStart(), verticalScale);
+        const float y2 = lane.yOf (range.getEnd(), verticalScale);
         const float top = juce::jmin (y1, y2);
         const float bottom = juce::jmax (juce::jmax (y1, y2), top + 1.0f);
         tops.push_back ({ (float) x, top });
@@ -182,18 +224,54 @@ void ScopeTraceLayer::drawEnvelope (juce::Graphics& g, const std::vector<float>&
     if (tops.empty())
         return;
 
-    juce::Path path;
-    path.preallocateSpace ((int) tops.size() * 6 + 8);
-    path.startNewSubPath (tops.front());
-    for (size_t i = 1; i < tops.size(); ++i)
-        path.lineTo (tops[i]);
-    for (auto it = bottoms.rbegin(); it != bottoms.rend(); ++it)
-        path.lineTo (*it);
-    path.closeSubPath();
-
     g.setColour (colour);
-    g.fillPath (path);
-    g.strokePath (path, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    fillAndStrokeEnvelope (g, tops, bottoms);
+}
+
+void ScopeTraceLayer::fillAndStrokeEnvelope (juce::Graphics& g, const std::vector<juce::Point<float>>& tops,
+                                             const std::vector<juce::Point<float>>& bottoms)
+{
+    // The outline (tops left to right, bottoms back) is filled and stroked in runs of columns.
+    // JUCE sizes every line of a path's edge table for its busiest line, and a wide envelope
+    // that wavers about one row crosses it at every column: one path over 2000 columns made
+    // tables of tens of megabytes. The runs meet on whole pixel columns, where the fills
+    // leave no seam, and only the outline's own two ends are stroked across.
+    constexpr size_t run = 64;
+    const size_t n = tops.size();
+    const juce::PathStrokeType stroke (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+
+    for (size_t first = 0;; first += run)
+    {
+        const size_t last = std::min (n - 1, first + run);
+
+        juce::Path fill, upper, lower;
+        fill.startNewSubPath (tops[first]);
+        upper.startNewSubPath (tops[first]);
+        lower.startNewSubPath (bottoms[first]);
+        for (size_t i = first + 1; i <= last; ++i)
+        {
+            fill.lineTo (tops[i]);
+            upper.lineTo (tops[i]);
+            lower.lineTo (bottoms[i]);
+        }
+        for (size_t i = last + 1; i-- > first;)
+            fill.lineTo (bottoms[i]);
+        fill.closeSubPath();
+
+        g.fillPath (fill);
+        g.strokePath (upper, stroke);
+        g.strokePath (lower, stroke);
+
+        if (last == n - 1)
+            break;
+    }
+
+    juce::Path ends;
+    ends.startNewSubPath (tops.front());
+    ends.lineTo (bottoms.front());
+    ends.startNewSubPath (tops.back());
+    ends.lineTo (bottoms.back());
+    g.strokePath (ends, stroke);
 }
 
 void ScopeTraceLayer::drawSpectralBars (juce::Graphics& g, const std::vector<float>& trace, const std::vector<float>& hue,
@@ -214,9 +292,9 @@ void ScopeTraceLayer::drawSpectralBars (juce::Graphics& g, const std::vector<flo
         if (end <= start || start < 0 || end > n)
             continue;
 
-        const auto [lo, hi] = std::minmax_element (trace.begin() + start, trace.begin() + end);
-        const float y1 = lane.yOf (*lo, style.verticalScale);
-        const float y2 = lane.yOf (*hi, style.verticalScale);
+        const auto range = columnRange (trace, start, end);
+        const float y1 = lane.yOf (range.getStart(), style.verticalScale);
+        const float y2 = lane.yOf (range.getEnd(), style.verticalScale);
         float top = juce::jmin (y1, y2);
         float bottom = juce::jmax (y1, y2);
 

@@ -78,6 +78,8 @@ private:
     void drawKinds (const ScopeTraceBuffer& traces, const Style& style, const Columns& cols, int to);
     void drawEnvelope (juce::Graphics& g, const std::vector<float>& trace, int traceLength, const ScopeGeometry::Lane& lane,
                        juce::Colour colour, const Columns& cols, int to, float verticalScale);
+    static void fillAndStrokeEnvelope (juce::Graphics& g, const std::vector<juce::Point<float>>& tops,
+                                       const std::vector<juce::Point<float>>& bottoms);
     void drawSpectralBars (juce::Graphics& g, const std::vector<float>& trace, const std::vector<float>& hue,
                            int traceLength, const ScopeGeometry::Lane& lane, float alphaFactor, const Columns& cols,
                            const Style& style);

@@ -85,6 +85,7 @@ TEST (OscilloscopeRender, SineReachesItsPeakLevel)
     f.run (48000 + 12000, sine (110.0, 0.6f), sine (110.0, 0.6f));
     const auto image = renderAt (f.view, 1.0f);
     keep (image, "sine");
+    keep (renderAt (f.view, 2.0f).getClippedImage ({ 1000, 300, 560, 420 }), "sine-x2-detail");
 
     // The mid trace peaks at 0.6 x 0.75 of the half height above the centre.
     const auto plot = f.view.getPlotBounds();
