@@ -287,8 +287,13 @@ void OscilloscopeView::processNewSamples (int count)
     options.spectralColouring = spectralColoring;
 
     LayerCanvas canvas (*this);
+    const int lengthBefore = traces.traceLength;
     traces.process (count, ScopeTraceBuffer::History::of (fifo), ScopeTraceBuffer::History::of (ghostFifo),
                     currentTiming(), readTransport(), options, canvas);
+
+    // A new trace length puts every position at another place on the plot.
+    if (traces.traceLength != lengthBefore)
+        needsFullRedraw = true;
 }
 
 void OscilloscopeView::sampleRateChanged()

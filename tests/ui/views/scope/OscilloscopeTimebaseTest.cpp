@@ -119,6 +119,23 @@ TEST (OscilloscopeTimebase, TraceLengthsFollowTheWindowOnTheNextTick)
     }
 }
 
+TEST (OscilloscopeTimebase, TempoChangeKeepsTheSamplesAndRedrawsAtTheNewLength)
+{
+    ScopeFixture f;
+    f.view.setChannelMode (1);
+    f.run (4800, counter, counter);
+    f.paint();
+    ASSERT_FALSE (f.view.needsFullRedraw);
+
+    f.view.setBpm (60.0);
+    EXPECT_FLOAT_EQ (f.view.getWindowLengthMs(), 1000.0f);
+    EXPECT_EQ (f.traces().traceLength, 24000) << "the length follows on the next tick";
+    f.run (5280, counter, counter);
+    EXPECT_EQ (f.traces().traceLength, 48000);
+    EXPECT_EQ (f.traces().primaryTrace[4000], counter (4000)) << "existing samples stay";
+    EXPECT_TRUE (f.view.needsFullRedraw);
+}
+
 TEST (OscilloscopeTimebase, HostPlayheadPutsTheNewestSampleAtTheEndAndRestartsWithTheDivision)
 {
     ScopeFixture f;
