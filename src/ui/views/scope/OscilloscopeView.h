@@ -1,78 +1,156 @@
 #pragma once
 
-// STAND-IN until the oscilloscope is built: an audio and ghost sink that stores its clamped
-// controls and paints its background only, with the members the editor touches.
+#include <atomic>
+#include <vector>
 
-#include <algorithm>
-#include <cmath>
-
+#include "dsp/SampleFifo.h"
+#include "processor/IAudioDataSink.h"
 #include "ui/common/HintManager.h"
-#include "ui/look/SkinBackground.h"
-#include "ui/look/ThemePalette.h"
 #include "ui/views/AudioVisualizerBase.h"
 #include "ui/views/scope/IOscilloscopeControls.h"
+#include "ui/views/scope/ScopeGestures.h"
+#include "ui/views/scope/ScopeTimebase.h"
+#include "ui/views/scope/ScopeTraceBuffer.h"
+#include "ui/views/scope/ScopeTraceLayer.h"
 
-/** The waveform view. Message thread, except the sinks (audio thread). */
+/** The editor's waveform view: the two traces of the live signal in the current channel mode
+    (and, fainter, those of the ghost) over a window that follows the host's tempo and bar
+    position (HOST) or runs freely (FREE), optionally coloured by spectral centroid, in one lane
+    or two, zoomable in time, with a level read-out and a start offset against the beat.
+
+    The parts: ScopeTraceBuffer fills the traces, ScopeTraceLayer keeps them drawn, ScopeGrid and
+    ScopeOverlays paint around them and ScopeGestures holds the zoom and the drags.
+
+    Audio thread: pushSamples, pushGhostSamples and setTransportInfo only. Everything else runs on
+    the message thread. */
 class OscilloscopeView : public AudioVisualizerBase,
                          public IGhostDataSink,
                          public IOscilloscopeControls
 {
 public:
-    OscilloscopeView() : AudioVisualizerBase (8192, 8192) { refreshColours(); }
+    static constexpr int fifoCapacity = 8192;
+    static constexpr int historySize = 1 << 20;
 
+    OscilloscopeView();
+    ~OscilloscopeView() override;
+
+    //============================================================================== sinks
+    /** Audio thread: the four values are kept as atomics for the next tick. */
+    void setTransportInfo (double ppqAtBlockEnd, bool playing, double loopLengthBeats, double loopStartBeats) override;
     /** Audio thread. */
-    void pushGhostSamples (const juce::AudioBuffer<float>& block) override { ghostFifo.pushBuffer (block); }
+    void pushGhostSamples (const juce::AudioBuffer<float>& ghost) override;
 
-    void render (juce::Graphics& g) override { paintSkinBackground (g, *this); }
-    void processNewSamples (int) override {}
+    //============================================================================== IVisualizerControls
+    void setPrimaryVisible (bool visible) override;
+    void setSecondaryVisible (bool visible) override;
+    void setGhostVisible (bool visible) override;
+    void setFrozen (bool shouldBeFrozen) override { frozen = shouldBeFrozen; }
+    bool isFrozen() const override { return frozen; }
+    void setChannelMode (int mode) override;
+    void setGhostSourceAvailable (bool available) override;
 
-    void setPrimaryVisible (bool v) override        { primaryVisible = v; needsFullRedraw = true; }
-    void setSecondaryVisible (bool v) override      { secondaryVisible = v; needsFullRedraw = true; }
-    void setGhostVisible (bool v) override          { ghostVisible = v; needsFullRedraw = true; }
-    void setFrozen (bool f) override                { frozen = f; }
-    bool isFrozen() const override                  { return frozen; }
-    void setChannelMode (int m) override            { channelMode = (m >= 1 && m <= 3) ? m : 0; }
-    void setGhostSourceAvailable (bool a) override  { ghostSourceAvailable = a; }
+    //============================================================================== IOscilloscopeControls
+    void setVerticalScale (float scale) override;
+    void setTimeDivision (int index) override;
+    void setSyncMode (int mode) override;
+    int getSyncMode() const override { return syncMode; }
+    void setFreeWindowIndex (int index) override;
+    float getWindowLengthMs() const override { return windowLengthMs; }
+    void setTimeOffset (double beats) override;
+    double getTimeOffset() const override { return timeOffsetBeats; }
+    void setBpm (double newBpm) override;
+    void setSpectralColoring (bool on) override;
+    bool isSpectralColoring() const override { return spectralColoring; }
+    void setSplitView (bool on) override;
+    bool isSplitView() const override { return splitView; }
+    void setDbCursorEnabled (bool on) override;
+    bool isDbCursorEnabled() const override { return dbCursorEnabled; }
+    void setDisplayBrightness (float brightness) override;
+    float getDisplayBrightness() const override { return displayBrightness; }
 
-    void setVerticalScale (float f) override        { verticalScale = std::isfinite (f) ? juce::jlimit (0.1f, 5.0f, f) : verticalScale; }
-    void setTimeDivision (int i) override           { timeDivisionIndex = juce::jlimit (0, 7, i); }
-    void setSyncMode (int m) override               { syncMode = m == 1 ? 1 : 0; }
-    int getSyncMode() const override                { return syncMode; }
-    void setFreeWindowIndex (int i) override        { freeWindowIndex = juce::jlimit (0, 5, i); }
-    void setTimeOffset (double b) override
-    {
-        timeOffsetBeats = std::isfinite (b) ? b - 32.0 * std::floor (b / 32.0) : 0.0;
-        if (timeOffsetBeats >= 32.0)
-            timeOffsetBeats = 0.0;
-    }
-    double getTimeOffset() const override           { return timeOffsetBeats; }
-    void setBpm (double b) override                 { bpm = std::isfinite (b) ? std::max (20.0, b) : bpm; }
-    void setSpectralColoring (bool on) override     { spectralColoring = on; }
-    bool isSpectralColoring() const override        { return spectralColoring; }
-    void setSplitView (bool on) override            { splitView = on; }
-    bool isSplitView() const override               { return splitView; }
-    void setDbCursorEnabled (bool on) override      { dbCursorEnabled = on; }
-    bool isDbCursorEnabled() const override         { return dbCursorEnabled; }
-    void setDisplayBrightness (float b) override    { displayBrightness = std::isfinite (b) ? juce::jlimit (0.0f, 2.0f, b) : displayBrightness; }
-    float getDisplayBrightness() const override     { return displayBrightness; }
+    //============================================================================== AudioVisualizerBase
+    void render (juce::Graphics& g) override;
+    void processNewSamples (int count) override;
+    void sampleRateChanged() override;
 
-    /** Copies the theme colours and repaints. */
-    void refreshColours()
-    {
-        backgroundColour = currentPalette.background;
-        needsFullRedraw = true;
-        repaint();
-    }
+    //============================================================================== Component
+    void resized() override;
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
+
+    //============================================================================== owner's operations
+    /** Copies the theme's colours (not the trace colours), rebuilds the grid and repaints. */
+    void refreshColours();
+    /** The analyser's four trace colours; redraws the traces. */
+    void setTraceColours (juce::Colour primary, juce::Colour secondary, juce::Colour refPrimary, juce::Colour refSecondary);
+    /** The trace kinds (0 ghost, 1 primary, 2 secondary) bottom first; redraws the traces. */
+    void setTraceOrder (std::vector<int> order);
+    void setHintManager (HintManager* manager) noexcept { hintManager = manager; }
+
+    void updateWindowLength();
+    void clearTraces();
+    void loadTraceDrawOrder();
+    void rebuildGridImage();
+    void drawNewSegments (int from, int to);
+    void clearTraceColumns (int from, int to);
+    void clearOutsideLoop();
+    void updateHint (bool altDown);
+
+    //============================================================================== written directly by the editor and the order panel
+    juce::Colour primaryColour, secondaryColour, referencePrimaryColour, referenceSecondaryColour;
+    std::vector<int> traceOrder { 0, 1, 2 };
+    bool needsFullRedraw = true;
+    HintManager* hintManager = nullptr;
+
+    //============================================================================== for tests and benchmarks
+    const ScopeTraceBuffer& getTraces() const noexcept { return traces; }
+    const ScopeTraceLayer& getTraceLayer() const noexcept { return traceLayer; }
+    const ScopeGestures& getGestures() const noexcept { return gestures; }
+    juce::Rectangle<float> getPlotBounds() const noexcept { return plotBounds; }
+    const juce::Image& getGridImage() const noexcept { return gridImage; }
+    float getVerticalScale() const noexcept { return verticalScale; }
+    int getTimeDivision() const noexcept { return timeDivisionIndex; }
+    int getFreeWindowIndex() const noexcept { return freeWindowIndex; }
+    double getBpm() const noexcept { return bpm; }
+    int getChannelMode() const noexcept { return channelMode; }
+    bool isCursorVisible() const noexcept { return cursorVisible; }
+    const HintSubscription& getHintSubscription() const noexcept { return hintSubscription; }
+    /** The badge text shown now (empty when hidden). */
+    juce::String getOffsetBadgeText() const;
+
+private:
+    class LayerCanvas;
+
+    bool isHostMode() const noexcept { return ScopeTimebase::toSyncMode (syncMode) == ScopeTimebase::SyncMode::host; }
+    bool isGhostShown() const noexcept { return ghostVisible && ghostSourceAvailable; }
+    ScopeTraceBuffer::Timing currentTiming() const noexcept;
+    ScopeTraceBuffer::Transport readTransport() const noexcept;
+    ScopeTraceLayer::Style currentStyle() const noexcept;
+    void redrawTraceLayer();
+    void markForRedraw();
+    void viewMoved();
+    void updateCursorPosition (juce::Point<float> p);
+    void applyGesture (const ScopeGestures::Outcome& outcome);
 
     double bpm = 120.0;
     int timeDivisionIndex = 2;
     int syncMode = 0;
     int freeWindowIndex = 1;
+    float windowLengthMs = 500.0f;
     double timeOffsetBeats = 0.0;
     float verticalScale = 0.75f;
     bool spectralColoring = false;
     bool splitView = false;
     bool dbCursorEnabled = true;
+    bool cursorVisible = false;
+    juce::Point<float> cursorPosition;
     float displayBrightness = 1.0f;
     int channelMode = 0;
     bool frozen = false;
@@ -80,11 +158,31 @@ public:
     bool secondaryVisible = true;
     bool ghostVisible = false;
     bool ghostSourceAvailable = false;
-    juce::Colour primaryColour, secondaryColour, referencePrimaryColour, referenceSecondaryColour;
-    juce::Colour backgroundColour;
-    bool needsFullRedraw = true;
-    HintManager* hintManager = nullptr;
+    bool mouseOver = false;
 
-private:
-    SampleFifo ghostFifo { 8192, 8192 };
+    juce::Colour ghostBaseColour, backgroundColour, gridColour, labelColour;
+
+    SampleFifo ghostFifo { fifoCapacity, historySize };
+    ScopeTraceBuffer traces;
+    ScopeTraceLayer traceLayer;
+    ScopeGestures gestures;
+
+    juce::Image gridImage;
+    bool gridOpaque = false;       // the grid carries the plain skin fill
+    juce::Colour gridBackground;   // the fill it carries
+    juce::Rectangle<float> plotBounds;
+    float renderScale = 0.0f;
+    juce::Point<float> pixelPhase;
+
+    // Written by the audio thread once per block; a tick may combine two blocks' values, which
+    // the jump tolerance absorbs.
+    std::atomic<double> ppqPosition { 0.0 };
+    std::atomic<bool> isPlaying { false };
+    std::atomic<double> loopLengthBeats { 0.0 };
+    std::atomic<double> loopStartBeats { 0.0 };
+
+    HintSubscription hintSubscription;
+    juce::MouseCursor draggingHand;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OscilloscopeView)
 };

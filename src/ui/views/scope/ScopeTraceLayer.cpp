@@ -1,0 +1,354 @@
+#include "ui/views/scope/ScopeTraceLayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "ui/views/CachedLayer.h"
+
+namespace
+{
+/** The smallest and largest sample of one column (SIMD: a full redraw reads every sample). */
+juce::Range<float> columnRange (const std::vector<float>& trace, int start, int end) noexcept
+{
+    return juce::FloatVectorOperations::findMinAndMax (trace.data() + start, end - start);
+}
+
+juce::uint8 alphaByte (float alphaFactor, float brightness) noexcept
+{
+    const float a = juce::jlimit (0.0f, 1.0f, alphaFactor * brightness);
+    return (juce::uint8) juce::roundToInt (a * 255.0f);
+}
+} // namespace
+
+bool ScopeTraceLayer::prepare (juce::Rectangle<int> bounds)
+{
+    deviceBounds = bounds;
+    if (bounds.getWidth() <= 0 || bounds.getHeight() <= 0)
+    {
+        image = {};
+        return false;
+    }
+
+    if (image.isNull() || image.getWidth() != bounds.getWidth() || image.getHeight() != bounds.getHeight())
+        image = juce::Image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true, juce::NativeImageType());
+    else
+        image.clear (image.getBounds());
+
+    if (backdrop.isValid() && composite.getBounds() != image.getBounds())
+        composite = juce::Image (juce::Image::RGB, bounds.getWidth(), bounds.getHeight(), false, juce::NativeImageType());
+    compositeStale = true;
+    return true;
+}
+
+void ScopeTraceLayer::clearAll()
+{
+    if (image.isValid())
+        image.clear (image.getBounds());
+    compositeStale = true;
+}
+
+void ScopeTraceLayer::setBackdrop (const juce::Image& opaqueBackdrop)
+{
+    backdrop = opaqueBackdrop;
+    if (backdrop.isNull())
+        composite = {};
+    else if (image.isValid() && composite.getBounds() != image.getBounds())
+        composite = juce::Image (juce::Image::RGB, image.getWidth(), image.getHeight(), false, juce::NativeImageType());
+    compositeStale = true;
+}
+
+void ScopeTraceLayer::recompose (int c0, int c1)
+{
+    if (! hasComposite() || compositeStale || c1 <= c0)
+        return;
+
+    const int h = composite.getHeight();
+    const juce::Rectangle<int> underneath (deviceBounds.getX() + c0, deviceBounds.getY(), c1 - c0, h);
+
+    if (! backdrop.getBounds().contains (underneath))
+    {
+        juce::Graphics g (composite);
+        g.reduceClipRegion (c0, 0, c1 - c0, h);
+        g.drawImageAt (backdrop, -deviceBounds.getX(), -deviceBounds.getY());
+        g.drawImageAt (image, 0, 0);
+        return;
+    }
+
+    // Most trace pixels are empty: each row is copied from the backdrop and only the drawn
+    // pixels are blended, which costs far less than blending the whole image.
+    const juce::Image::BitmapData out (composite, c0, 0, c1 - c0, h, juce::Image::BitmapData::writeOnly);
+    const juce::Image::BitmapData under (backdrop, underneath.getX(), underneath.getY(), c1 - c0, h,
+                                         juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData traces (image, c0, 0, c1 - c0, h, juce::Image::BitmapData::readOnly);
+    const int w = c1 - c0;
+
+    for (int y = 0; y < h; ++y)
+    {
+        auto* d = out.getLinePointer (y);
+        const auto* b = under.getLinePointer (y);
+        const auto* t = traces.getLinePointer (y);
+
+        if (out.pixelStride == under.pixelStride)
+            std::memcpy (d, b, (size_t) (w * out.pixelStride));
+        else
+            for (int x = 0; x < w; ++x)
+                reinterpret_cast<juce::PixelRGB*> (d + x * out.pixelStride)->set (*reinterpret_cast<const juce::PixelRGB*> (b + x * under.pixelStride));
+
+        for (int x = 0; x < w; ++x)
+        {
+            const auto& src = *reinterpret_cast<const juce::PixelARGB*> (t + x * traces.pixelStride);
+            if (src.getAlpha() != 0)
+                reinterpret_cast<juce::PixelRGB*> (d + x * out.pixelStride)->blend (src);
+        }
+    }
+}
+
+juce::Colour ScopeTraceLayer::traceColour (juce::Colour base, float alphaFactor, float brightness) noexcept
+{
+    const float boost = juce::jmax (brightness, 1.0f);
+    return juce::Colour::fromHSV (base.getHue(), base.getSaturation(), juce::jmin (1.0f, base.getBrightness() * boost), 1.0f)
+        .withAlpha (alphaByte (alphaFactor, brightness));
+}
+
+juce::Colour ScopeTraceLayer::ghostColour (juce::Colour base) noexcept
+{
+    return juce::Colour::fromHSV (base.getHue(), 0.15f, base.getBrightness(), base.getFloatAlpha());
+}
+
+ScopeTraceLayer::Columns ScopeTraceLayer::columnsFor (const ScopeTraceBuffer& traces, const Style& style, int from, int to,
+                                                      bool roundUp) const noexcept
+{
+    Columns cols;
+    const int w = image.isValid() ? image.getWidth() : 0;
+    if (w <= 0 || traces.traceLength <= 0 || from >= to)
+        return cols;
+
+    const auto vis = ScopeGeometry::visibleRange (traces.traceLength, style.zoom, style.scroll);
+    if (vis.length() <= 1)
+        return cols;
+
+    cols.visStart = vis.start;
+    cols.visEnd = vis.end;
+    cols.samplesPerColumn = (double) vis.length() / (double) w;
+
+    const double a = (double) (from - vis.start) / cols.samplesPerColumn;
+    const double b = (double) (to - vis.start) / cols.samplesPerColumn;
+    // Limited in double first: a position far outside the visible part must not overflow.
+    cols.c0 = (int) juce::jlimit (0.0, (double) w, std::trunc (a));
+    cols.c1 = (int) juce::jlimit (0.0, (double) w, roundUp ? std::ceil (b) : std::trunc (b));
+    return cols;
+}
+
+void ScopeTraceLayer::drawNewSegments (const ScopeTraceBuffer& traces, const Style& style, int from, int to)
+{
+    if (image.isNull() || image.getHeight() <= 0)
+        return;
+
+    const auto cols = columnsFor (traces, style, from, to, true);
+    if (cols.isEmpty())
+        return;
+
+    image.clear ({ cols.c0, 0, cols.c1 - cols.c0, image.getHeight() });
+    drawKinds (traces, style, cols, to);
+    // Bars two pixels wide and the envelope's stroke reach one column past the range.
+    recompose (juce::jmax (0, cols.c0 - 1), juce::jmin (image.getWidth(), cols.c1 + 1));
+}
+
+void ScopeTraceLayer::drawKinds (const ScopeTraceBuffer& traces, const Style& style, const Columns& cols, int to)
+{
+    const int h = image.getHeight();
+    const auto lane1 = ScopeGeometry::laneFor (1, style.split, 0.0f, (float) h);
+    const auto lane2 = ScopeGeometry::laneFor (2, style.split, 0.0f, (float) h);
+    const bool spectral = style.spectralColouring && ! traces.primaryHue.empty();
+    const int n = traces.traceLength;
+
+    juce::Graphics g (image);
+    static const std::vector<int> defaultOrder { 0, 1, 2 };
+
+    for (int kind : (style.order != nullptr ? *style.order : defaultOrder))
+    {
+        if (kind == 1 && style.primaryVisible)
+        {
+            if (spectral)
+                drawSpectralBars (g, traces.primaryTrace, traces.primaryHue, n, lane1, 1.0f, cols, style);
+            else
+                drawEnvelope (g, traces.primaryTrace, n, lane1, traceColour (style.primaryColour, 1.0f, style.brightness),
+                              cols, to, style.verticalScale);
+        }
+        else if (kind == 2 && style.secondaryVisible)
+        {
+            if (spectral)
+                drawSpectralBars (g, traces.secondaryTrace, traces.secondaryHue, n, lane2, 0.7f, cols, style);
+            else
+                drawEnvelope (g, traces.secondaryTrace, n, lane2, traceColour (style.secondaryColour, 0.7f, style.brightness),
+                              cols, to, style.verticalScale);
+        }
+        else if (kind == 0 && style.ghostShown && ! traces.ghostPrimaryTrace.empty())
+        {
+            const auto ghost = ghostColour (style.ghostBaseColour);
+            if (style.primaryVisible)
+                drawEnvelope (g, traces.ghostPrimaryTrace, n, lane1, traceColour (ghost, 0.45f, style.brightness), cols, to,
+                              style.verticalScale);
+            if (style.secondaryVisible)
+                drawEnvelope (g, traces.ghostSecondaryTrace, n, lane2, traceColour (ghost, 0.3f, style.brightness), cols, to,
+                              style.verticalScale);
+        }
+    }
+}
+
+void ScopeTraceLayer::drawEnvelope (juce::Graphics& g, const std::vector<float>& trace, int traceLength,
+                                    const ScopeGeometry::Lane& lane, juce::Colour colour, const Columns& cols, int to,
+                                    float verticalScale)
+{
+    tops.clear();
+    bottoms.clear();
+    const int n = juce::jmin (traceLength, (int) trace.size());
+
+    for (int x = cols.c0; x < cols.c1; ++x)
+    {
+        const int start = cols.visStart + (int) (cols.samplesPerColumn * x);
+        const int end = juce::jmin (cols.visStart + (int) (cols.samplesPerColumn * (x + 1)), cols.visEnd, to);
+        if (end <= start || start < 0 || end > n)
+            continue;
+
+        const auto range = columnRange (trace, start, end);
+        const float y1 = lane.yOf (range.getStart(), verticalScale);
+        const float y2 = lane.yOf (range.getEnd(), verticalScale);
+        const float top = juce::jmin (y1, y2);
+        const float bottom = juce::jmax (juce::jmax (y1, y2), top + 1.0f);
+        tops.push_back ({ (float) x, top });
+        bottoms.push_back ({ (float) x, bottom });
+    }
+
+    if (tops.empty())
+        return;
+
+    g.setColour (colour);
+    fillAndStrokeEnvelope (g, tops, bottoms);
+}
+
+void ScopeTraceLayer::fillAndStrokeEnvelope (juce::Graphics& g, const std::vector<juce::Point<float>>& tops,
+                                             const std::vector<juce::Point<float>>& bottoms)
+{
+    // The outline (tops left to right, bottoms back) is filled and stroked in runs of columns.
+    // JUCE sizes every line of a path's edge table for its busiest line, and a wide envelope
+    // that wavers about one row crosses it at every column: one path over 2000 columns made
+    // tables of tens of megabytes. The runs meet on whole pixel columns, where the fills
+    // leave no seam, and only the outline's own two ends are stroked across.
+    constexpr size_t run = 64;
+    const size_t n = tops.size();
+    const juce::PathStrokeType stroke (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+
+    for (size_t first = 0;; first += run)
+    {
+        const size_t last = std::min (n - 1, first + run);
+
+        juce::Path fill, upper, lower;
+        fill.startNewSubPath (tops[first]);
+        upper.startNewSubPath (tops[first]);
+        lower.startNewSubPath (bottoms[first]);
+        for (size_t i = first + 1; i <= last; ++i)
+        {
+            fill.lineTo (tops[i]);
+            upper.lineTo (tops[i]);
+            lower.lineTo (bottoms[i]);
+        }
+        for (size_t i = last + 1; i-- > first;)
+            fill.lineTo (bottoms[i]);
+        fill.closeSubPath();
+
+        g.fillPath (fill);
+        g.strokePath (upper, stroke);
+        g.strokePath (lower, stroke);
+
+        if (last == n - 1)
+            break;
+    }
+
+    juce::Path ends;
+    ends.startNewSubPath (tops.front());
+    ends.lineTo (bottoms.front());
+    ends.startNewSubPath (tops.back());
+    ends.lineTo (bottoms.back());
+    g.strokePath (ends, stroke);
+}
+
+void ScopeTraceLayer::drawSpectralBars (juce::Graphics& g, const std::vector<float>& trace, const std::vector<float>& hue,
+                                        int traceLength, const ScopeGeometry::Lane& lane, float alphaFactor,
+                                        const Columns& cols, const Style& style)
+{
+    const int n = juce::jmin (traceLength, (int) trace.size());
+    const int lastHue = (int) hue.size() - 1;
+    const float boost = juce::jmax (style.brightness, 1.0f);
+    const auto alpha = alphaByte (alphaFactor, style.brightness);
+    bool havePrevious = false;
+    float previousTop = 0.0f, previousBottom = 0.0f;
+
+    for (int x = cols.c0; x < cols.c1; ++x)
+    {
+        const int start = cols.visStart + (int) (cols.samplesPerColumn * x);
+        const int end = juce::jmin (cols.visStart + (int) (cols.samplesPerColumn * (x + 1)), cols.visEnd);
+        if (end <= start || start < 0 || end > n)
+            continue;
+
+        const auto range = columnRange (trace, start, end);
+        const float y1 = lane.yOf (range.getStart(), style.verticalScale);
+        const float y2 = lane.yOf (range.getEnd(), style.verticalScale);
+        float top = juce::jmin (y1, y2);
+        float bottom = juce::jmax (y1, y2);
+
+        // Each bar reaches to its neighbour, so a steep edge stays one connected stroke.
+        const float ownTop = top, ownBottom = bottom;
+        if (havePrevious)
+        {
+            top = juce::jmin (top, previousBottom);
+            bottom = juce::jmax (bottom, previousTop);
+        }
+        previousTop = ownTop;
+        previousBottom = ownBottom;
+        havePrevious = true;
+
+        const int middle = juce::jlimit (0, juce::jmax (0, lastHue), (start + end) / 2);
+        const float h = lastHue >= 0 ? hue[(size_t) middle] : 0.0f;
+        g.setColour (juce::Colour::fromHSV (h, 0.85f, juce::jmin (1.0f, 0.95f * boost), 1.0f).withAlpha (alpha));
+        g.fillRect (juce::Rectangle<float> ((float) x, top, 2.0f, juce::jmax (2.0f, bottom - top)));
+    }
+}
+
+void ScopeTraceLayer::clearTraceColumns (const ScopeTraceBuffer& traces, const Style& style, int from, int to)
+{
+    if (image.isNull() || image.getHeight() <= 0)
+        return;
+
+    const auto cols = columnsFor (traces, style, from, to, false);
+    if (! cols.isEmpty())
+    {
+        image.clear ({ cols.c0, 0, cols.c1 - cols.c0, image.getHeight() });
+        recompose (cols.c0, cols.c1);
+    }
+}
+
+void ScopeTraceLayer::clearOutsideLoop (const ScopeTraceBuffer& traces, const Style& style)
+{
+    for (const auto& r : traces.loopBlankRanges())
+        if (! r.isEmpty())
+            clearTraceColumns (traces, style, r.from, r.to);
+}
+
+void ScopeTraceLayer::draw (juce::Graphics& g, float scale, juce::Point<float> phase)
+{
+    if (image.isNull() || ! (scale > 0.0f))
+        return;
+
+    if (hasComposite() && compositeStale)
+    {
+        compositeStale = false;
+        recompose (0, composite.getWidth());
+    }
+
+    juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (CachedLayer::layerTransform (scale, phase).inverted());
+    g.reduceClipRegion (deviceBounds);
+    g.drawImageAt (hasComposite() ? composite : image, deviceBounds.getX(), deviceBounds.getY());
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <vector>
+
+#include <juce_graphics/juce_graphics.h>
+
+#include "ui/views/scope/ScopeGeometry.h"
+#include "ui/views/scope/ScopeTraceBuffer.h"
+
+/** The oscilloscope's persistent trace image, one pixel per device pixel of the plot. Each tick
+    clears and redraws only the image columns of the newly written trace positions: per column the
+    minimum and maximum of its samples, as a filled envelope or as bars coloured by spectral
+    centroid, the trace kinds in the user's order.
+
+    Message thread only. */
+class ScopeTraceLayer
+{
+public:
+    /** What the traces look like; the view fills it from its settings. */
+    struct Style
+    {
+        const std::vector<int>* order = nullptr;  // 0 ghost, 1 primary, 2 secondary
+        bool primaryVisible = true;
+        bool secondaryVisible = true;
+        bool ghostShown = false;      // requested and a ghost source exists
+        bool spectralColouring = false;
+        bool split = false;
+        float verticalScale = 0.75f;
+        float brightness = 1.0f;
+        float zoom = 1.0f;
+        float scroll = 0.0f;
+        juce::Colour primaryColour, secondaryColour, ghostBaseColour;
+    };
+
+    /** Makes the image exactly that size (a new cleared one when its size differs), else clears
+        it. False, with no image, for an empty area. */
+    bool prepare (juce::Rectangle<int> deviceBounds);
+    void release() noexcept { image = composite = backdrop = {}; deviceBounds = {}; }
+
+    /** Draws trace positions [from, to) into their columns, clearing those first. */
+    void drawNewSegments (const ScopeTraceBuffer& traces, const Style& style, int from, int to);
+    /** Blanks the columns of trace positions [from, to). */
+    void clearTraceColumns (const ScopeTraceBuffer& traces, const Style& style, int from, int to);
+    /** Blanks what lies outside the host loop. */
+    void clearOutsideLoop (const ScopeTraceBuffer& traces, const Style& style);
+    void clearAll();
+
+    /** An opaque picture of what lies under the plot (the grid over the plain background), in
+        the same device pixels as the layer. While one is set, the layer keeps a composite of it
+        with the traces, updated column by column, so that a frame copies one opaque image
+        instead of blending a transparent one. A null image drops it. */
+    void setBackdrop (const juce::Image& opaqueBackdrop);
+
+    /** Draws the image (or the composite) pixel for pixel through the inverse of the device
+        transform. */
+    void draw (juce::Graphics& g, float scale, juce::Point<float> phase);
+
+    const juce::Image& getImage() const noexcept { return image; }
+    const juce::Image& getComposite() const noexcept { return composite; }
+    juce::Rectangle<int> getDeviceBounds() const noexcept { return deviceBounds; }
+
+    /** The colour of a trace's envelope or bar: brightness raised by the boost, alpha from the
+        kind's factor and the brightness setting. */
+    static juce::Colour traceColour (juce::Colour base, float alphaFactor, float brightness) noexcept;
+    /** The ghost's colour: the hue and brightness of the base, nearly unsaturated. */
+    static juce::Colour ghostColour (juce::Colour base) noexcept;
+
+private:
+    struct Columns
+    {
+        int visStart = 0, visEnd = 0;
+        double samplesPerColumn = 0.0;
+        int c0 = 0, c1 = 0;
+        bool isEmpty() const noexcept { return c1 <= c0; }
+    };
+
+    Columns columnsFor (const ScopeTraceBuffer& traces, const Style& style, int from, int to, bool roundUp) const noexcept;
+    void drawKinds (const ScopeTraceBuffer& traces, const Style& style, const Columns& cols, int to);
+    void drawEnvelope (juce::Graphics& g, const std::vector<float>& trace, int traceLength, const ScopeGeometry::Lane& lane,
+                       juce::Colour colour, const Columns& cols, int to, float verticalScale);
+    static void fillAndStrokeEnvelope (juce::Graphics& g, const std::vector<juce::Point<float>>& tops,
+                                       const std::vector<juce::Point<float>>& bottoms);
+    void drawSpectralBars (juce::Graphics& g, const std::vector<float>& trace, const std::vector<float>& hue,
+                           int traceLength, const ScopeGeometry::Lane& lane, float alphaFactor, const Columns& cols,
+                           const Style& style);
+
+    void recompose (int c0, int c1);
+    bool hasComposite() const noexcept { return backdrop.isValid() && composite.isValid(); }
+
+    juce::Image image;
+    juce::Rectangle<int> deviceBounds;
+    juce::Image backdrop, composite;
+    bool compositeStale = true;
+    std::vector<juce::Point<float>> tops, bottoms;  // reused per envelope
+};

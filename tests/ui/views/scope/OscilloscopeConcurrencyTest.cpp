@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include "processor/AudioSinkList.h"
+#include "ui/views/scope/OscilloscopeView.h"
+
+// The oscilloscope as the running program uses it: registered with a sink list that an audio
+// thread delivers blocks, ghost blocks and the host transport to, while the message thread ticks
+// it, paints it and switches its timebase.
+TEST (OscilloscopeConcurrency, TicksAndTimebaseChangesWhileTheAudioThreadDelivers)
+{
+    AudioSinkList sinks;
+    OscilloscopeView view;
+    view.stopTimer();
+    view.setVisible (true);
+    view.setSize (600, 300);
+    view.setGhostSourceAvailable (true);
+    view.setGhostVisible (true);
+    view.setSpectralColoring (true);
+    sinks.addAudioSink (&view, 0);
+    sinks.addGhostSink (&view);
+    sinks.broadcastSampleRate (48000.0);
+
+    std::atomic<bool> stop { false }, started { false };
+    std::atomic<int> blocks { 0 };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> block (2, 512);
+        double phase = 0.0, ppq = 0.0;
+        started = true;
+        while (! stop.load())
+        {
+            for (int i = 0; i < block.getNumSamples(); ++i)
+            {
+                const float s = 0.5f * (float) std::sin (phase);
+                phase = std::fmod (phase + juce::MathConstants<double>::twoPi * 440.0 / 48000.0, juce::MathConstants<double>::twoPi);
+                block.setSample (0, i, s);
+                block.setSample (1, i, -s);
+            }
+            ppq += 512.0 / 24000.0;
+            sinks.tryPushSamples (block);
+            sinks.tryPushTransportInfo (ppq, true, (blocks.load() / 50) % 2 == 0 ? 0.0 : 1.0, 0.5);
+            sinks.tryPushGhostSamples (block, true);
+            blocks.fetch_add (1);
+            std::this_thread::yield();
+        }
+    });
+
+    while (! started.load())
+        std::this_thread::yield();
+
+    juce::Image image (juce::Image::ARGB, 600, 300, true);
+    for (int round = 0; round < 60 || blocks.load() < 300; ++round)
+    {
+        view.timerCallback();
+        if (round % 10 == 0)
+        {
+            juce::Graphics g (image);
+            view.paintEntireComponent (g, false);
+        }
+        if (round % 25 == 0)
+            view.setSyncMode ((round / 25) % 2);
+        if (round % 15 == 0)
+            view.setTimeDivision ((round / 15) % 8);
+        if (round > 100000)
+            break;
+    }
+
+    stop = true;
+    audio.join();
+    sinks.removeAudioSink (&view);
+    sinks.removeGhostSink (&view);
+
+    const auto& t = view.getTraces();
+    EXPECT_GT (t.traceLength, 0);
+    for (size_t p = 0; p < (size_t) t.traceLength; p += 97)
+        ASSERT_TRUE (std::isfinite (t.primaryTrace[p]) && std::isfinite (t.ghostSecondaryTrace[p])) << p;
+}
