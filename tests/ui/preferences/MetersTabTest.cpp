@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <dlfcn.h>
+
 #include "PreferenceFakes.h"
 #include "support/SettingsFileFixture.h"
 #include "support/UiTestHelpers.h"
@@ -11,6 +13,36 @@ using namespace orvantis::test;
 
 namespace
 {
+/** A bare X server (no window manager) lacks atoms such as WM_PROTOCOLS that JUCE sets on every
+    new window without checking, and Xlib's default handler ends the process on the error. While
+    this lives, X errors are ignored instead, so the test can open a real window. */
+class ScopedQuietXErrors
+{
+public:
+    using Handler = int (*) (void*, void*);
+
+    ScopedQuietXErrors()
+    {
+        if (auto* x11 = ::dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
+        {
+            setHandler = reinterpret_cast<Handler (*) (Handler)> (::dlsym (x11, "XSetErrorHandler"));
+            if (setHandler != nullptr)
+                previous = setHandler ([] (void*, void*) { return 0; });
+            ::dlclose (x11);
+        }
+    }
+
+    ~ScopedQuietXErrors()
+    {
+        if (setHandler != nullptr)
+            setHandler (previous);
+    }
+
+private:
+    Handler (*setHandler) (Handler) = nullptr;
+    Handler previous = nullptr;
+};
+
 class MetersTabTest : public SettingsFileFixture
 {
 protected:
@@ -90,6 +122,39 @@ TEST_F (MetersTabTest, TheScaleSlidersKeepSixApart)
         EXPECT_EQ (stored ("lufsScaleMax"), c.expectMax);
         EXPECT_EQ (log, (EventLog { "lufsScale " + juce::String (c.expectMin).toStdString() + " " + juce::String (c.expectMax).toStdString() }));
     }
+}
+
+TEST_F (MetersTabTest, ADragFollowsEveryStepAndStoresOnceAtRelease)
+{
+    ScopedQuietXErrors quietX;
+    auto page = makePage();
+    page->addToDesktop (0);
+    page->setVisible (true);
+    page->refreshStyle();
+
+    const auto track = page->luTargetSlider.getBounds().toFloat();
+    const float y = track.getCentreY();
+    const auto at = [&] (float fraction) { return juce::Point<float> (track.getX() + track.getWidth() * fraction, y); };
+
+    sendWindowMouse (*page, at (0.6f), false);
+    sendWindowMouse (*page, at (0.6f), true);
+    for (float f = 0.55f; f > 0.3f; f -= 0.05f)
+        sendWindowMouse (*page, at (f), true);
+
+    const auto callsDuringDrag = log.size();
+    EXPECT_GE (callsDuringDrag, 3u);
+    EXPECT_TRUE (std::isnan (stored ("lufsTarget")));   // nothing stored while the button is down
+
+    sendWindowMouse (*page, at (0.3f), false);
+
+    const auto released = page->luTargetSlider.getValue();
+    EXPECT_LT (released, -20.0);
+    EXPECT_EQ (stored ("lufsTarget"), released);
+    EXPECT_EQ (log.back(), formatEvent ("lufsTarget", (float) released));
+    for (const auto& line : log)
+        EXPECT_EQ (line.rfind ("lufsTarget", 0), 0u) << line;
+
+    page->removeFromDesktop();
 }
 
 TEST_F (MetersTabTest, ResetStoresAndReportsEachDefaultOnce)
