@@ -4,6 +4,7 @@
 #include "ui/look/SkinBackground.h"
 #include "ui/look/ThemePalette.h"
 #include "ui/look/Typography.h"
+#include "ui/preferences/SliderTextBoxStyle.h"
 #include "ui/views/scope/IOscilloscopeControls.h"
 #include "ui/views/spectrum/ISpectrumDisplaySettings.h"
 
@@ -355,6 +356,11 @@ void LookTab::refreshStyle()
 
     for (auto* box : { &themeBox, &uiScaleBox, &textSizeBox, &fillBox, &backgroundBox })
         styleComboBox (*box, currentPalette.textBright, currentPalette.panel);
+
+    // The text boxes keep the colours they were made with: without this a theme change leaves
+    // them in the old theme's colours.
+    for (auto* slider : { &opacitySlider, &brightnessSlider })
+        styleSliderTextBox (*slider, currentPalette.textBright, currentPalette.panel);
 }
 
 void LookTab::resized()
