@@ -1,7 +1,8 @@
 // The oscilloscope's per-frame costs on an 1100 x 600 plot with a 10 s window, ghost and
 // spectral colouring on: one 16 ms tick with 768 new samples at 48 kHz in HOST (96 BPM, "4bar")
-// and in FREE ("10s"), a full redraw of the trace image, and an ordinary frame's render, each
-// at device scale 1 and 2. A tick plus a render must fit well inside 16 ms.
+// and in FREE ("10s"), a tick during an Alt drag of the start offset, a full redraw of the trace
+// image, and an ordinary frame's render, at device scale 1 and 2. A tick plus a render must fit
+// well inside 16 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -116,6 +117,22 @@ void tick (benchmark::State& state, int syncMode)
 void BM_TickHost (benchmark::State& state) { tick (state, 0); }
 void BM_TickFree (benchmark::State& state) { tick (state, 1); }
 
+/** One frame of an Alt drag in HOST mode: the offset moves, then the next tick. */
+void BM_OffsetDragTick (benchmark::State& state)
+{
+    Setup s (0, (float) state.range (0));
+    double offset = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        s.push();
+        state.ResumeTiming();
+        offset += 0.01;
+        s.view->setTimeOffset (offset);
+        s.view->timerCallback();
+    }
+}
+
 void BM_FullRedraw (benchmark::State& state)
 {
     Setup s (1, (float) state.range (0));
@@ -142,6 +159,7 @@ void BM_RenderFrame (benchmark::State& state)
 
 BENCHMARK (BM_TickHost)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_TickFree)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_OffsetDragTick)->Arg (1)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FullRedraw)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_RenderFrame)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 

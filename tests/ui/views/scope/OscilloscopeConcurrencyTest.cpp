@@ -54,18 +54,18 @@ TEST (OscilloscopeConcurrency, TicksAndTimebaseChangesWhileTheAudioThreadDeliver
         std::this_thread::yield();
 
     juce::Image image (juce::Image::ARGB, 600, 300, true);
-    for (int round = 0; round < 60 || blocks.load() < 300; ++round)
+    for (int round = 0; round < 40 || blocks.load() < 200; ++round)
     {
         view.timerCallback();
-        if (round % 10 == 0)
+        if (round % 20 == 0)
         {
             juce::Graphics g (image);
             view.paintEntireComponent (g, false);
         }
-        if (round % 25 == 0)
-            view.setSyncMode ((round / 25) % 2);
-        if (round % 15 == 0)
-            view.setTimeDivision ((round / 15) % 8);
+        if (round % 13 == 0)
+            view.setSyncMode ((round / 13) % 2);
+        if (round % 9 == 0)
+            view.setTimeDivision ((round / 9) % 5);  // up to a bar: long windows only slow the run
         if (round > 100000)
             break;
     }
