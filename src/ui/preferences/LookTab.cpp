@@ -283,42 +283,43 @@ void LookTab::applySplitSpectrum (bool on)
 }
 
 //============================================================================== Cancel and Reset
+/** The values that Cancel restores, and Reset sets first, into the live objects, the stored
+    settings and the controls (without notification). */
+void LookTab::applyRevertableValues (int fillMode, bool showTooltip, bool splitScope, bool dbCursor, bool splitSpectrum)
+{
+    settings.setFillMode (fillMode);
+    fillBox.setSelectedId (fillItemForMode (fillMode), juce::dontSendNotification);
+    settings.setShowTooltip (showTooltip);
+    tooltipToggle.setToggleState (showTooltip, juce::dontSendNotification);
+    applySplitScope (splitScope);
+    splitScopeToggle.setToggleState (splitScope, juce::dontSendNotification);
+    applyDbCursor (dbCursor);
+    dbCursorToggle.setToggleState (dbCursor, juce::dontSendNotification);
+    applySplitSpectrum (splitSpectrum);
+    splitSpectrumToggle.setToggleState (splitSpectrum, juce::dontSendNotification);
+}
+
+void LookTab::applyTheme (int themeId)
+{
+    setCurrentTheme (themeId);
+    themeBox.setSelectedId (themeItemForId (themeId), juce::dontSendNotification);
+    runRestyle();
+}
+
 void LookTab::revertChanges()
 {
-    settings.setFillMode (savedFillMode);
-    fillBox.setSelectedId (fillItemForMode (savedFillMode), juce::dontSendNotification);
-    settings.setShowTooltip (savedShowTooltip);
-    tooltipToggle.setToggleState (savedShowTooltip, juce::dontSendNotification);
-    applySplitScope (savedSplitScope);
-    splitScopeToggle.setToggleState (savedSplitScope, juce::dontSendNotification);
-    applyDbCursor (savedDbCursor);
-    dbCursorToggle.setToggleState (savedDbCursor, juce::dontSendNotification);
-    applySplitSpectrum (savedSplitSpectrum);
-    splitSpectrumToggle.setToggleState (savedSplitSpectrum, juce::dontSendNotification);
-    setCurrentTheme (savedThemeId);
-    themeBox.setSelectedId (themeItemForId (savedThemeId), juce::dontSendNotification);
-    runRestyle();
+    applyRevertableValues (savedFillMode, savedShowTooltip, savedSplitScope, savedDbCursor, savedSplitSpectrum);
+    applyTheme (savedThemeId);
 }
 
 void LookTab::resetToDefaults()
 {
-    settings.setFillMode (0);
-    fillBox.setSelectedId (fillItemForMode (0), juce::dontSendNotification);
-    settings.setShowTooltip (true);
-    tooltipToggle.setToggleState (true, juce::dontSendNotification);
-    applySplitScope (false);
-    splitScopeToggle.setToggleState (false, juce::dontSendNotification);
-    applyDbCursor (true);
-    dbCursorToggle.setToggleState (true, juce::dontSendNotification);
-    applySplitSpectrum (false);
-    splitSpectrumToggle.setToggleState (false, juce::dontSendNotification);
+    applyRevertableValues (0, true, false, true, false);
 
     setTextScale (1.0f);
     textSizeBox.setSelectedId (textScaleToItem (1.0f), juce::dontSendNotification);
     Typography::setTextScale (1.0f);
-    setCurrentTheme (Themes::defaultThemeId);
-    themeBox.setSelectedId (themeItemForId (Themes::defaultThemeId), juce::dontSendNotification);
-    runRestyle();
+    applyTheme (Themes::defaultThemeId);
 
     setUiScale (1.0f);
     uiScaleBox.setSelectedId (uiScaleToItem (1.0f), juce::dontSendNotification);
