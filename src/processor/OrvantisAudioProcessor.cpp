@@ -38,9 +38,16 @@ OrvantisAudioProcessor::OrvantisAudioProcessor()
 
     analytics = std::make_unique<AnalyticsManager>();
     updateChecker.checkIfDue();
+
+    aliveToken = std::make_shared<OrvantisAudioProcessor*> (this);
+    refreshDisplaySnapshot();
+    displayState.addListener (this);
 }
 
-OrvantisAudioProcessor::~OrvantisAudioProcessor() = default;
+OrvantisAudioProcessor::~OrvantisAudioProcessor()
+{
+    displayState.removeListener (this);
+}
 
 //==============================================================================
 void OrvantisAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
@@ -142,160 +149,246 @@ void OrvantisAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int
     const auto startTicks = juce::Time::getHighResolutionTicks();
     const juce::ScopedNoDenormals noDenormals;
 
-    const int totalIn = getTotalNumInputChannels();
-    const int totalOut = getTotalNumOutputChannels();
-    for (int ch = totalIn; ch < totalOut && ch < buffer.getNumChannels(); ++ch)
-        buffer.clear (ch, 0, n);
+    clearUnusedOutputs (buffer, n);
 
-    // 3. Side-chain
-    auto sidechain = getBusCount (true) > 1 && getBus (true, 1) != nullptr && getBus (true, 1)->isEnabled()
-                         ? getBusBuffer (buffer, true, 1)
-                         : juce::AudioBuffer<float> (buffer.getArrayOfWritePointers(), 0, n);
-    sidechainPresent.store (sidechain.getNumChannels() > 0);
-
-    // 4.
+    auto sidechain = sidechainOf (buffer, n);
     const bool listen = listenToGhost.load();
+    const bool referencePlaying = renderReference (sidechain, n);
 
-    // 5. Reference playback
-    bool referencePlaying = false;
-    if (! isNonRealtime()
-        && referencePlayer.hasClip()
-        && (referenceSource.load() == referenceSourceFile || sidechain.getNumChannels() == 0)
-        && referenceBuffer.getNumChannels() >= 2
-        && referenceBuffer.getNumSamples() >= n)
-    {
-        referencePlaying = referencePlayer.render (referenceBuffer, n);
-    }
-
-    // 6. Ghost choice
     juce::AudioBuffer<float> referenceView (referenceBuffer.getArrayOfWritePointers(), 2,
                                             juce::jmin (referenceBuffer.getNumSamples(), n));
     const juce::AudioBuffer<float>& ghost = referencePlaying ? referenceView : sidechain;
     const bool ghostExists = referencePlaying || sidechainPresent.load();
     ghostActive.store (ghostExists);
 
-    // 7.
-    abRamp.setTargetValue (listen && ghostExists ? 1.0f : 0.0f);
+    const bool dryCopied = crossfadeTowardsGhost (buffer, ghost, listen && ghostExists, n);
 
-    // 8. A/B crossfade towards the ghost, linear in amplitude
-    bool dryCopied = false;
-    if (abRamp.isSmoothing() || abRamp.getCurrentValue() > 0.0f)
-    {
-        auto mainIn = getBusBuffer (buffer, true, 0);
-
-        if (dryBuffer.getNumSamples() >= n && dryBuffer.getNumChannels() >= mainIn.getNumChannels())
-        {
-            for (int c = 0; c < mainIn.getNumChannels(); ++c)
-                dryBuffer.copyFrom (c, 0, mainIn, c, 0, n);
-            dryCopied = true;
-        }
-
-        const int ghostChannels = ghost.getNumSamples() >= n ? ghost.getNumChannels() : 0;
-        const int numMain = mainIn.getNumChannels();
-
-        for (int i = 0; i < n; ++i)
-        {
-            const float g = abRamp.getNextValue();
-            for (int c = 0; c < numMain; ++c)
-            {
-                const float s = c < ghostChannels ? ghost.getSample (c, i) : 0.0f;
-                auto* x = mainIn.getWritePointer (c);
-                x[i] = (1.0f - g) * x[i] + g * s;
-            }
-        }
-    }
-
-    // 9. Test signal
     auto outputView = getBusBuffer (buffer, false, 0);
-    bool testActive = false;
-    if (auto* enable = testSignalParams[testEnable]; enable != nullptr && enable->load() > 0.5f)
+    const bool testActive = renderTestSignal (outputView, n);
+    const auto transport = readTransport (sampleOffsetInBlock, n);
+
+    deliverToSinks (outputView, dryCopied && ! testActive, transport, ghost, ghostExists, n);
+
+    dsp.process (buffer);
+    recordLoad (startTicks, n);
+}
+
+void OrvantisAudioProcessor::clearUnusedOutputs (juce::AudioBuffer<float>& buffer, int n)
+{
+    const int totalIn = getTotalNumInputChannels();
+    const int totalOut = getTotalNumOutputChannels();
+    for (int ch = totalIn; ch < totalOut && ch < buffer.getNumChannels(); ++ch)
+        buffer.clear (ch, 0, n);
+}
+
+juce::AudioBuffer<float> OrvantisAudioProcessor::sidechainOf (juce::AudioBuffer<float>& buffer, int n)
+{
+    auto sidechain = getBusCount (true) > 1 && getBus (true, 1) != nullptr && getBus (true, 1)->isEnabled()
+                         ? getBusBuffer (buffer, true, 1)
+                         : juce::AudioBuffer<float> (buffer.getArrayOfWritePointers(), 0, n);
+    sidechainPresent.store (sidechain.getNumChannels() > 0);
+    return sidechain;
+}
+
+bool OrvantisAudioProcessor::renderReference (const juce::AudioBuffer<float>& sidechain, int n)
+{
+    // An offline render never plays the reference: it would run ahead of the user's ears.
+    if (isNonRealtime()
+        || ! referencePlayer.hasClip()
+        || (referenceSource.load() != referenceSourceFile && sidechain.getNumChannels() > 0)
+        || referenceBuffer.getNumChannels() < 2
+        || referenceBuffer.getNumSamples() < n)
+        return false;
+
+    return referencePlayer.render (referenceBuffer, n);
+}
+
+bool OrvantisAudioProcessor::crossfadeTowardsGhost (juce::AudioBuffer<float>& buffer,
+                                                    const juce::AudioBuffer<float>& ghost,
+                                                    bool towardsGhost, int n)
+{
+    abRamp.setTargetValue (towardsGhost ? 1.0f : 0.0f);
+    if (! abRamp.isSmoothing() && abRamp.getCurrentValue() <= 0.0f)
+        return false;
+
+    // The views keep seeing the main input while the user listens to the ghost, so the dry
+    // signal is kept aside before the fade, which is linear in amplitude.
+    bool dryCopied = false;
+    auto mainIn = getBusBuffer (buffer, true, 0);
+
+    if (dryBuffer.getNumSamples() >= n && dryBuffer.getNumChannels() >= mainIn.getNumChannels())
     {
-        testSignal.setEnabled (true);
-        if (auto* p = testSignalParams[testType])   testSignal.setSignalType (juce::roundToInt (p->load()));
-        if (auto* p = testSignalParams[testStereo]) testSignal.setStereoMode (juce::roundToInt (p->load()));
-        if (auto* p = testSignalParams[testFreq])   testSignal.setFrequency (p->load());
-        if (auto* p = testSignalParams[testLevel])  testSignal.setLevelDb (p->load());
-        if (auto* p = testSignalParams[testSweep])  testSignal.setSweepRate (p->load());
-        if (auto* p = testSignalParams[testDc])     testSignal.setDcOffset (p->load());
-        testSignal.process (outputView, n);
-        testActive = true;
+        for (int c = 0; c < mainIn.getNumChannels(); ++c)
+            dryBuffer.copyFrom (c, 0, mainIn, c, 0, n);
+        dryCopied = true;
     }
-    else
+
+    const int ghostChannels = ghost.getNumSamples() >= n ? ghost.getNumChannels() : 0;
+    const int numMain = mainIn.getNumChannels();
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float g = abRamp.getNextValue();
+        for (int c = 0; c < numMain; ++c)
+        {
+            const float s = c < ghostChannels ? ghost.getSample (c, i) : 0.0f;
+            auto* x = mainIn.getWritePointer (c);
+            x[i] = (1.0f - g) * x[i] + g * s;
+        }
+    }
+
+    return dryCopied;
+}
+
+bool OrvantisAudioProcessor::renderTestSignal (juce::AudioBuffer<float>& output, int n)
+{
+    auto* enable = testSignalParams[testEnable];
+    if (enable == nullptr || enable->load() <= 0.5f)
     {
         testSignal.setEnabled (false);
+        return false;
     }
 
-    // 10. Host transport
-    double ppqEnd = 0.0, loopLength = 0.0, loopStart = 0.0;
-    bool playing = false;
-    if (auto* head = getPlayHead())
+    testSignal.setEnabled (true);
+    if (auto* p = testSignalParams[testType])   testSignal.setSignalType (juce::roundToInt (p->load()));
+    if (auto* p = testSignalParams[testStereo]) testSignal.setStereoMode (juce::roundToInt (p->load()));
+    if (auto* p = testSignalParams[testFreq])   testSignal.setFrequency (p->load());
+    if (auto* p = testSignalParams[testLevel])  testSignal.setLevelDb (p->load());
+    if (auto* p = testSignalParams[testSweep])  testSignal.setSweepRate (p->load());
+    if (auto* p = testSignalParams[testDc])     testSignal.setDcOffset (p->load());
+    testSignal.process (output, n);
+    return true;
+}
+
+OrvantisAudioProcessor::TransportReading OrvantisAudioProcessor::readTransport (int sampleOffsetInBlock, int n)
+{
+    TransportReading reading;
+    auto* head = getPlayHead();
+    const auto position = head != nullptr ? head->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
+
+    if (position.hasValue())
     {
-        if (const auto position = head->getPosition())
+        const double sampleRate = getSampleRate();
+        const auto ppq = position->getPpqPosition();
+
+        if (const auto bpm = position->getBpm())
         {
-            const double sampleRate = getSampleRate();
-            const auto ppq = position->getPpqPosition();
-
-            if (const auto bpm = position->getBpm())
-            {
-                hostBpm.store (*bpm);
-                if (ppq.hasValue() && sampleRate > 0.0)
-                    ppqEnd = *ppq + (sampleOffsetInBlock + n) * *bpm / (sampleRate * 60.0);
-            }
-
-            if (const auto loop = position->getLoopPoints(); loop.hasValue() && position->getIsLooping() && ppq.hasValue())
-            {
-                const double start = loop->ppqStart, end = loop->ppqEnd;
-                if (start < end && start - 0.000001 <= *ppq && *ppq < end)
-                {
-                    loopLength = end - start;
-                    loopStart = start;
-                }
-            }
-
-            playing = position->getIsPlaying();
-
-            if (playing && ! wasPlaying && resetLoudnessOnPlay.load (std::memory_order_relaxed))
-                dsp.getLoudnessAnalyzer().requestReset();
+            hostBpm.store (*bpm);
+            if (ppq.hasValue() && sampleRate > 0.0)
+                reading.ppqEnd = *ppq + (sampleOffsetInBlock + n) * *bpm / (sampleRate * 60.0);
         }
-    }
-    wasPlaying = playing;
 
-    // 12-14. Sinks, each with a single try of the lock
-    if (dryCopied && ! testActive)
+        if (const auto loop = position->getLoopPoints(); loop.hasValue() && position->getIsLooping() && ppq.hasValue())
+        {
+            const double start = loop->ppqStart, end = loop->ppqEnd;
+            if (start < end && start - 0.000001 <= *ppq && *ppq < end)
+            {
+                reading.loopLength = end - start;
+                reading.loopStart = start;
+            }
+        }
+
+        reading.playing = position->getIsPlaying();
+
+        if (reading.playing && ! wasPlaying && resetLoudnessOnPlay.load (std::memory_order_relaxed))
+            dsp.getLoudnessAnalyzer().requestReset();
+    }
+
+    wasPlaying = reading.playing;
+    return reading;
+}
+
+void OrvantisAudioProcessor::deliverToSinks (juce::AudioBuffer<float>& output, bool viewsSeeDry,
+                                             const TransportReading& transport,
+                                             const juce::AudioBuffer<float>& ghost, bool ghostExists, int n)
+{
+    // Each delivery makes a single try of the sink lock and skips the block while it is held.
+    if (viewsSeeDry)
     {
-        juce::AudioBuffer<float> dryView (dryBuffer.getArrayOfWritePointers(), outputView.getNumChannels(), n);
-        sinks.tryPushSamples (dryView, outputView);
+        juce::AudioBuffer<float> dryView (dryBuffer.getArrayOfWritePointers(), output.getNumChannels(), n);
+        sinks.tryPushSamples (dryView, output);
     }
     else
     {
-        sinks.tryPushSamples (outputView);
+        sinks.tryPushSamples (output);
     }
 
-    sinks.tryPushTransportInfo (ppqEnd, playing, loopLength, loopStart);
+    sinks.tryPushTransportInfo (transport.ppqEnd, transport.playing, transport.loopLength, transport.loopStart);
     sinks.tryPushGhostSamples (ghost, ghostExists);
+}
 
-    // 15.
-    dsp.process (buffer);
-
-    // 16.
+void OrvantisAudioProcessor::recordLoad (juce::int64 startTicks, int n)
+{
     const double elapsedMs = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks) * 1000.0;
     loadStats.update (elapsedMs, getSampleRate(), n);
 }
 
 //==============================================================================
+bool OrvantisAudioProcessor::isOnMessageThread()
+{
+    // Without a message manager there is no message thread that could be writing the tree.
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm == nullptr || mm->isThisTheMessageThread();
+}
+
+void OrvantisAudioProcessor::refreshDisplaySnapshot()
+{
+    auto copy = displayState.createCopy();
+    const juce::ScopedLock lock (displaySnapshotLock);
+    displaySnapshot = std::move (copy);
+}
+
 void OrvantisAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
+    if (isOnMessageThread())
+    {
         if (auto* store = dynamic_cast<IDisplayStateStore*> (getActiveEditor()))
             store->storeDisplayStateInProcessor();
 
-    PluginState::writePluginState (parameters, displayState, destData);
+        PluginState::writePluginState (parameters, displayState, destData);
+        return;
+    }
+
+    const juce::ScopedLock lock (displaySnapshotLock);
+    PluginState::writePluginState (parameters, displaySnapshot, destData);
 }
 
 void OrvantisAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (! PluginState::readPluginState (parameters, displayState, data, sizeInBytes))
+    if (isOnMessageThread())
+    {
+        if (PluginState::readPluginState (parameters, displayState, data, sizeInBytes))
+            applyRestoredState (displayState);
         return;
+    }
+
+    juce::ValueTree restored;
+    {
+        const juce::ScopedLock lock (displaySnapshotLock);
+        restored = displaySnapshot.createCopy();
+    }
+
+    if (! PluginState::readPluginState (parameters, restored, data, sizeInBytes))
+        return;
+
+    {
+        // A save that follows at once already sees what was restored.
+        const juce::ScopedLock lock (displaySnapshotLock);
+        displaySnapshot = restored.createCopy();
+    }
+
+    std::weak_ptr<OrvantisAudioProcessor*> alive = aliveToken;
+    juce::MessageManager::callAsync ([alive, restored]
+    {
+        if (const auto owner = alive.lock())
+            (*owner)->applyRestoredState (restored);
+    });
+}
+
+void OrvantisAudioProcessor::applyRestoredState (const juce::ValueTree& restoredDisplay)
+{
+    if (displayState != restoredDisplay)
+        displayState = restoredDisplay;
 
     disableTestSignal();
     parameterListener->syncAll();

@@ -234,7 +234,7 @@ TEST (SpectrumAnalysis, GhostIsAnalysedAlwaysAndShownFromItsNewestFrame)
     EXPECT_FALSE (ghost.primaryPath.isEmpty());
 }
 
-TEST (SpectrumAnalysis, FifoResetWaitsForTheSinkLock)
+TEST (SpectrumAnalyzerConcurrency, FifoResetWaitsForTheSinkLock)
 {
     AnalyserFixture f;
     juce::SpinLock sinkLock;
