@@ -60,12 +60,13 @@ void FftEngine::setSmoothing (int mode)
 {
     smoothingMode = mode;
 
-    switch (mode)
+    // Each band reaches a factor f either side of its bin: f = 2^(1/6) spans a third of an octave.
+    switch (static_cast<SmoothingMode> (mode))
     {
-        case 0: smoothing = std::make_unique<NoSmoothingStrategy>(); break;
-        case 1: smoothing = std::make_unique<OctaveSmoothingStrategy> (1.1224620f); break;  // 2^(1/6)
-        case 2: smoothing = std::make_unique<OctaveSmoothingStrategy> (1.0594631f); break;  // 2^(1/12)
-        case 3: smoothing = std::make_unique<OctaveSmoothingStrategy> (1.0293022f); break;  // 2^(1/24)
+        case SmoothingMode::none:          smoothing = std::make_unique<NoSmoothingStrategy>(); break;
+        case SmoothingMode::thirdOctave:   smoothing = std::make_unique<OctaveSmoothingStrategy> (1.1224620f); break;
+        case SmoothingMode::sixthOctave:   smoothing = std::make_unique<OctaveSmoothingStrategy> (1.0594631f); break;
+        case SmoothingMode::twelfthOctave: smoothing = std::make_unique<OctaveSmoothingStrategy> (1.0293022f); break;
         default: break;
     }
 
@@ -128,10 +129,23 @@ void FftEngine::process (const std::vector<float>& ring0, const std::vector<floa
     if (secondaryDb.size() != (size_t) numBins)
         secondaryDb.assign ((size_t) numBins, floorDb);
 
-    // 1. Frame, oldest sample first
+    windowFrame (ring0, ring1, startIndex);
+    takeMagnitudes();
+    applyTilt();
+    if (channelMode == ChannelMode::tonalTransient)
+        splitTonalAndTransient();
+
+    // The running average works against the previous frame, which the outputs carry in.
+    toDecibels (primaryBuffer.data(), primaryDb);
+    toDecibels (secondaryBuffer.data(), secondaryDb);
+    smoothSpectra (primaryDb, secondaryDb);
+}
+
+void FftEngine::windowFrame (const std::vector<float>& ring0, const std::vector<float>& ring1, int startIndex) noexcept
+{
+    // Oldest sample first.
     const int mask = size - 1;
     const int start = startIndex & mask;
-    const bool secondaryIsPrimary = channelMode == 2 || channelMode == 3;
     float* primary = primaryBuffer.data();
     float* secondary = secondaryBuffer.data();
 
@@ -143,54 +157,63 @@ void FftEngine::process (const std::vector<float>& ring0, const std::vector<floa
 
         switch (channelMode)
         {
-            case 1:  primary[i] = a * w; secondary[i] = b * w; break;
-            case 2:
-            case 3:  primary[i] = (a + b) * 0.5f * w; break;
-            default: primary[i] = (a + b) * 0.5f * w; secondary[i] = (a - b) * 0.5f * w; break;
+            case ChannelMode::leftRight:      primary[i] = a * w; secondary[i] = b * w; break;
+            case ChannelMode::tonalTransient:
+            case ChannelMode::monoSum:        primary[i] = (a + b) * 0.5f * w; break;
+            case ChannelMode::midSide:
+            default:                          primary[i] = (a + b) * 0.5f * w; secondary[i] = (a - b) * 0.5f * w; break;
         }
     }
+}
 
-    // 2. Magnitudes; in TRN and L+R both signals are the mid, so one transform serves both.
+void FftEngine::takeMagnitudes() noexcept
+{
+    // In TRN and L+R both signals are the mid, so one transform serves both.
+    float* primary = primaryBuffer.data();
+    float* secondary = secondaryBuffer.data();
     fft->performFrequencyOnlyForwardTransform (primary);
-    if (secondaryIsPrimary)
-    {
+
+    if (analysesMidOnly (channelMode))
         std::copy (primary, primary + numBins, secondary);
-    }
     else
-    {
         fft->performFrequencyOnlyForwardTransform (secondary);
-    }
+}
 
-    // 3. Tilt about 1 kHz
-    if (std::abs (slopeDbPerOctave) > 0.001f && numBins > 1)
+void FftEngine::applyTilt() noexcept
+{
+    // The tilt pivots about 1 kHz.
+    if (! (std::abs (slopeDbPerOctave) > 0.001f) || numBins <= 1)
+        return;
+
+    float* primary = primaryBuffer.data();
+    float* secondary = secondaryBuffer.data();
+    for (int i = 1; i < numBins; ++i)
     {
-        for (int i = 1; i < numBins; ++i)
-        {
-            primary[i] *= slopeWeights[(size_t) i];
-            secondary[i] *= slopeWeights[(size_t) i];
-        }
+        primary[i] *= slopeWeights[(size_t) i];
+        secondary[i] *= slopeWeights[(size_t) i];
     }
+}
 
-    // 4. TRN: the running average is the tonal part, the excess over it the transient part.
-    if (channelMode == 2)
+void FftEngine::splitTonalAndTransient() noexcept
+{
+    // The running average is the tonal part, the excess over it the transient part.
+    float* primary = primaryBuffer.data();
+    float* secondary = secondaryBuffer.data();
+    for (int i = 0; i < numBins; ++i)
     {
-        for (int i = 0; i < numBins; ++i)
-        {
-            float& average = tonalAverage[(size_t) i];
-            // An infinite or NaN sample would stay in the average for good: such bins count as silence.
-            const float magnitude = primary[i] <= std::numeric_limits<float>::max() ? primary[i] : 0.0f;
-            average = 0.85f * average + 0.14999998f * magnitude;
-            primary[i] = std::max (magnitude - average, 0.0f);
-            secondary[i] = average;
-        }
+        float& average = tonalAverage[(size_t) i];
+        // An infinite or NaN sample would stay in the average for good: such bins count as silence.
+        const float magnitude = primary[i] <= std::numeric_limits<float>::max() ? primary[i] : 0.0f;
+        average = 0.85f * average + 0.14999998f * magnitude;
+        primary[i] = std::max (magnitude - average, 0.0f);
+        secondary[i] = average;
     }
+}
 
-    // 5. dB with the running average against the previous frame
-    toDecibels (primary, primaryDb);
-    toDecibels (secondary, secondaryDb);
-
-    // 6. Smoothing; apply may hand back the scratch vector, so the average of the next frame
-    //    starts from the smoothed values.
+void FftEngine::smoothSpectra (std::vector<float>& primaryDb, std::vector<float>& secondaryDb)
+{
+    // apply may hand back the scratch vector, so the average of the next frame starts from the
+    // smoothed values.
     smoothing->apply (primaryDb, bandWindows, prefixSums, smoothedScratch);
     smoothing->apply (secondaryDb, bandWindows, prefixSums, smoothedScratch);
 }

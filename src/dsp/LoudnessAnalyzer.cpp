@@ -192,7 +192,19 @@ void LoudnessAnalyzer::finishBlock() noexcept
 {
     const int length = blockLength.load (std::memory_order_relaxed);
 
-    // 1-3. Momentary and short-term windows through running sums over the block ring.
+    const auto windows = updateWindows (length);
+    recordLoudnessMaxima (windows.momentary, windows.shortTerm);
+    const float peak = updateSamplePeak (windows.shortTerm);
+    const double meanSquare = updateRms (length, peak);
+    updateLongTermRms (meanSquare);
+    gateForIntegrated (windows.momentaryMs);
+    collectForLoudnessRange (windows.shortTermMs);
+    startNextBlock();
+}
+
+// Momentary and short-term windows through running sums over the block ring.
+LoudnessAnalyzer::Windows LoudnessAnalyzer::updateWindows (int length) noexcept
+{
     float ms = (float) (weightedSum / length);
     if (! std::isfinite (ms) || ms < 0.0f)
         ms = 0.0f;
@@ -210,12 +222,16 @@ void LoudnessAnalyzer::finishBlock() noexcept
 
     const double momentaryMs = momentarySum / std::min (blockCount, momentaryBlocks);
     const double shortTermMs = shortTermSum / blockCount;
-    const float momentary = loudnessOf (momentaryMs);
-    const float shortTerm = loudnessOf (shortTermMs);
-    momentaryLufs.store (momentary, std::memory_order_relaxed);
-    shortTermLufs.store (shortTerm, std::memory_order_relaxed);
+    const Windows windows { momentaryMs, shortTermMs, loudnessOf (momentaryMs), loudnessOf (shortTermMs) };
+    momentaryLufs.store (windows.momentary, std::memory_order_relaxed);
+    shortTermLufs.store (windows.shortTerm, std::memory_order_relaxed);
+    return windows;
 
-    // 4. Maxima and the short-term history.
+}
+
+// The maxima and the short-term history.
+void LoudnessAnalyzer::recordLoudnessMaxima (float momentary, float shortTerm) noexcept
+{
     applyMaximum (maxMomentaryLufs, momentary);
     if (shortTerm > -100.0f)
     {
@@ -225,7 +241,11 @@ void LoudnessAnalyzer::finishBlock() noexcept
         shortTermLufsCount.store (count + 1, std::memory_order_release);
     }
 
-    // 5-6. Sample peak of the last 3 s, and peak to short-term loudness.
+}
+
+// The sample peak of the last 3 s, and peak to short-term loudness.
+float LoudnessAnalyzer::updateSamplePeak (float shortTerm) noexcept
+{
     peakRing.push (blockPeak);
     float largest = 0.0f;
     for (int i = 0; i < peakRing.count; ++i)
@@ -238,7 +258,13 @@ void LoudnessAnalyzer::finishBlock() noexcept
 
     psr.store (peak > -100.0f && shortTerm > -100.0f ? peak - shortTerm : 0.0f, std::memory_order_relaxed);
 
-    // 7-8. Unweighted RMS of the last 3 s, crest factor and the RMS maxima.
+    return peak;
+}
+
+// The unweighted RMS of the last 3 s, the crest factor and the RMS maxima; gives the block's
+// mean square.
+double LoudnessAnalyzer::updateRms (int length, float peak) noexcept
+{
     double plain = plainSum / length;
     if (! std::isfinite (plain) || plain < 0.0)
         plain = 0.0;
@@ -260,7 +286,12 @@ void LoudnessAnalyzer::finishBlock() noexcept
         applyMaximum (maxMomentaryRmsDb, 10.0f * std::log10 (recentMean));
     applyMaximum (maxRmsDb, rms);
 
-    // 9. Long-term RMS leaves out blocks below -70 dB.
+    return plain;
+}
+
+// The long-term RMS leaves out blocks below -70 dB.
+void LoudnessAnalyzer::updateLongTermRms (double plain) noexcept
+{
     if (plain >= 1.0e-7)
     {
         longTermSum += plain;
@@ -268,7 +299,11 @@ void LoudnessAnalyzer::finishBlock() noexcept
         longTermRmsDb.store (powerDb (longTermSum / (double) longTermCount), std::memory_order_relaxed);
     }
 
-    // 10. Integrated: 400 ms gating blocks every 100 ms (75 % overlap), evaluated once a second.
+}
+
+// Integrated loudness: 400 ms gating blocks every 100 ms (75 % overlap), evaluated once a second.
+void LoudnessAnalyzer::gateForIntegrated (double momentaryMs) noexcept
+{
     if (blockCount >= momentaryBlocks)
     {
         momentaryHistory[(size_t) momentaryPos] = (float) momentaryMs;
@@ -286,7 +321,11 @@ void LoudnessAnalyzer::finishBlock() noexcept
         }
     }
 
-    // 11. Loudness range from full 3 s windows only.
+}
+
+// The loudness range takes full 3 s windows only.
+void LoudnessAnalyzer::collectForLoudnessRange (double shortTermMs) noexcept
+{
     if (blockCount == ringLength)
     {
         shortTermMsHistory[(size_t) shortTermPos] = (float) shortTermMs;
@@ -300,7 +339,10 @@ void LoudnessAnalyzer::finishBlock() noexcept
         }
     }
 
-    // 12.
+}
+
+void LoudnessAnalyzer::startNextBlock() noexcept
+{
     weightedSum = plainSum = 0.0;
     sampleCount = 0;
     blockPeak = 0.0f;

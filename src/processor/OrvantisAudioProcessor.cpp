@@ -439,7 +439,7 @@ void OrvantisAudioProcessor::setChannelMode (int mode)
     dsp.setChannelMode (mode);
 
     if (displayState.isValid())
-        displayState.setProperty (StateIds::channelMode, (mode == 1 || mode == 2 || mode == 3) ? mode : 0, nullptr);
+        displayState.setProperty (StateIds::channelMode, (int) toChannelMode (mode), nullptr);
 }
 
 void OrvantisAudioProcessor::setPrimaryVisible (bool visible)

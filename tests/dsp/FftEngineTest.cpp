@@ -73,7 +73,7 @@ TEST (FftEngine, SineAtABinCentreReadsItsLevelAndSilenceTheFloor)
     {
         FftEngine engine;
         engine.prepare (11, floorDb);
-        engine.channelMode = c.channelMode;
+        engine.channelMode = toChannelMode (c.channelMode);
         const int bin = 37;
         const auto left = sineAtBin (2048, bin, c.leftGain);
         const auto right = sineAtBin (2048, bin, c.rightGain);
@@ -90,7 +90,7 @@ TEST (FftEngine, FrameEndsJustBeforeTheStartIndex)
 {
     FftEngine engine;
     engine.prepare (10, -120.0f);
-    engine.channelMode = 1;
+    engine.channelMode = toChannelMode (1);
     const auto straight = sineAtBin (1024, 20, 0.7f);
     const auto rotated = sineAtBin (1024, 20, 0.7f, 300);  // oldest sample at index 300
 
@@ -125,7 +125,7 @@ TEST (FftEngine, SlopeTiltsAboutOneKilohertz)
     EXPECT_NEAR (dB (w[128]), 3.0, 1e-4);
     EXPECT_NEAR (dB (w[32]), -3.0, 1e-4);
 
-    engine.channelMode = 1;
+    engine.channelMode = toChannelMode (1);
     const auto tone = sineAtBin (1024, 128, 0.5f);
     const auto s = analyse (engine, tone, tone);
     EXPECT_NEAR (s.primary[128], dB (0.5) + 3.0f, 0.01);
@@ -139,7 +139,7 @@ TEST (FftEngine, RisesShowAtOnceAndFallsDecay)
 {
     FftEngine engine;
     engine.prepare (10, -90.0f);
-    engine.channelMode = 1;
+    engine.channelMode = toChannelMode (1);
     const int bin = 50;
     const auto loud = sineAtBin (1024, bin, 1.0f);
     const auto soft = sineAtBin (1024, bin, 0.5f);           // -6.02 dB
@@ -165,7 +165,7 @@ TEST (FftEngine, TonalTransientSplitFollowsTheRunningAverage)
 {
     FftEngine engine;
     engine.prepare (10, -150.0f);
-    engine.channelMode = 2;
+    engine.channelMode = toChannelMode (2);
     engine.decay = 0.0f;
     const int bin = 40;
     const auto tone = sineAtBin (1024, bin, 1.0f);
@@ -257,7 +257,7 @@ TEST (FftEngine, SmoothingFlattensTheSpectrumAroundATone)
     FftEngine engine;
     engine.prepare (12, -120.0f);
     engine.setSampleRate (48000.0);
-    engine.channelMode = 1;
+    engine.channelMode = toChannelMode (1);
     const auto tone = sineAtBin (4096, 400, 1.0f);
 
     const auto plain = analyse (engine, tone, tone);
@@ -292,7 +292,7 @@ TEST (FftEngine, RecoversFromANonFiniteSample)
         {
             e->prepare (11, -90.0f);
             e->setSampleRate (48000.0);
-            e->channelMode = c.channelMode;
+            e->channelMode = toChannelMode (c.channelMode);
             e->setSmoothing (c.smoothingMode);
         }
 
