@@ -144,6 +144,8 @@ private:
     std::unique_ptr<AnalyticsManager> analytics;
     UpdateChecker updateChecker { JucePlugin_VersionString };
     TestSignalGenerator testSignal;
+    // The seven test-signal parameters, read by the audio thread in this order.
+    enum TestSignalSlot { testEnable, testType, testFreq, testLevel, testStereo, testSweep, testDc };
     std::array<std::atomic<float>*, 7> testSignalParams {};
 
 public:

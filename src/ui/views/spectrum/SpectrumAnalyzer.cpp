@@ -322,6 +322,13 @@ void SpectrumAnalyzer::setFullscreenButtonState (bool on)
     fullscreenButton.setToggleState (on, juce::dontSendNotification);
 }
 
+int SpectrumAnalyzer::nearestBin (float hz, int count) const noexcept
+{
+    // Bin 0 is never drawn or read out.
+    const int last = juce::jmax (1, juce::jmin (count, numBins) - 1);
+    return juce::jlimit (1, last, juce::roundToInt (hz / (sampleRate / fftSize)));
+}
+
 juce::Rectangle<float> SpectrumAnalyzer::getKeyboardStrip() const noexcept
 {
     if (! pianoKeyboard)
@@ -348,8 +355,7 @@ float SpectrumAnalyzer::curveYAt (float x, Curve curve) const noexcept
         return plotArea.getY();
 
     const float hz = xToFrequency (axis, x, plotArea.getWidth());
-    const int bin = juce::jlimit (1, juce::jmin (numBins, (int) levels.size()) - 1,
-                                  juce::roundToInt (hz / (sampleRate / fftSize)));
+    const int bin = nearestBin (hz, (int) levels.size());
     return plotArea.getY() + dbToY (axis, levels[(size_t) bin], plotArea.getHeight());
 }
 
@@ -364,7 +370,7 @@ bool SpectrumAnalyzer::isNearerSecondary (juce::Point<float> p) const noexcept
 
     const float x = p.x - plotArea.getX();
     const float hz = xToFrequency (axis, x, plotArea.getWidth());
-    const int bin = juce::jlimit (1, juce::jmax (1, numBins - 1), juce::roundToInt (hz / (sampleRate / fftSize)));
+    const int bin = nearestBin (hz, numBins);
     const auto& curves = live.getCurves();
     if ((int) curves.primarySpectrum.size() <= bin || (int) curves.secondarySpectrum.size() <= bin)
         return false;

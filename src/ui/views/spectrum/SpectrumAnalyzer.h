@@ -222,6 +222,8 @@ private:
     SpectrumChannel::Layout curveLayout (float width, float height) const;
     void updateLowFrequencyLevel();
     void rebuildBinPositions();
+    /** The bin nearest to hz among the first count, never bin 0. */
+    int nearestBin (float hz, int count) const noexcept;
     void rebuildCurvePaths();
     void rebuildPeakPaths (float width, float height);
     void rebuildGhostPeakPaths (float width, float height);

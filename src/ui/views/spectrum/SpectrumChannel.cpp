@@ -146,25 +146,27 @@ bool SpectrumChannel::glideAndBuild (SpectrumCurveBuilder& builder, const Layout
     if (! newFrame && ! force && ! snapped && largestStep < 0.001f)
         return false;
 
-    auto geometry = layout.geometry;
-    const float h = geometry.height;
-    geometry.height = layout.split ? h * 0.5f : h;
-    geometry.yOffset = 0.0f;
-    builder.build (set.primaryPath, set.primaryDisplay, geometry, true);
-    geometry.yOffset = layout.split ? h * 0.5f : 0.0f;
-    builder.build (set.secondaryPath, set.secondaryDisplay, geometry, true);
+    buildPair (builder, layout, set.primaryPath, set.primaryDisplay, set.secondaryPath, set.secondaryDisplay, true);
     return true;
 }
 
 void SpectrumChannel::rebuildPeakPaths (SpectrumCurveBuilder& builder, const Layout& layout)
 {
+    buildPair (builder, layout, curves.primaryPeakPath, curves.primaryPeak, curves.secondaryPeakPath, curves.secondaryPeak, false);
+}
+
+void SpectrumChannel::buildPair (SpectrumCurveBuilder& builder, const Layout& layout,
+                                 juce::Path& primaryOut, const std::vector<float>& primaryLevels,
+                                 juce::Path& secondaryOut, const std::vector<float>& secondaryLevels, bool closed)
+{
+    // Split, the primary takes the upper half of the plot and the secondary the lower one.
     auto geometry = layout.geometry;
     const float h = geometry.height;
     geometry.height = layout.split ? h * 0.5f : h;
     geometry.yOffset = 0.0f;
-    builder.build (curves.primaryPeakPath, curves.primaryPeak, geometry, false);
+    builder.build (primaryOut, primaryLevels, geometry, closed);
     geometry.yOffset = layout.split ? h * 0.5f : 0.0f;
-    builder.build (curves.secondaryPeakPath, curves.secondaryPeak, geometry, false);
+    builder.build (secondaryOut, secondaryLevels, geometry, closed);
 }
 
 void SpectrumChannel::showNewestFrames()

@@ -92,6 +92,9 @@ public:
 
 private:
     void copyWindow (int start);
+    static void buildPair (SpectrumCurveBuilder& builder, const Layout& layout,
+                           juce::Path& primaryOut, const std::vector<float>& primaryLevels,
+                           juce::Path& secondaryOut, const std::vector<float>& secondaryLevels, bool closed);
 
     SampleFifo& history;
     FftEngine engine;

@@ -160,7 +160,7 @@ void SpectrumAnalyzer::drawHoverReadout (juce::Graphics& g) const
     if (! showTooltip)
         return;
 
-    const int bin = juce::jlimit (1, juce::jmax (1, numBins - 1), juce::roundToInt (hover.frequencyHz / (sampleRate / fftSize)));
+    const int bin = nearestBin (hover.frequencyHz, numBins);
     const float h = splitSpectrum ? ph * 0.5f : ph;
 
     if (primaryVisible && bin < (int) curves.primarySpectrum.size())
@@ -200,8 +200,7 @@ float SpectrumAnalyzer::measuredLevelAt (const std::vector<float>& curve, float 
     if (curve.empty() || numBins < 2 || fftSize <= 0 || ! (sampleRate > 0.0))
         return 0.0f;
 
-    const int bin = juce::jlimit (1, juce::jmax (1, juce::jmin ((int) curve.size(), numBins) - 1),
-                                  juce::roundToInt (hz / (sampleRate / fftSize)));
+    const int bin = nearestBin (hz, (int) curve.size());
     return curve[(size_t) bin];
 }
 
