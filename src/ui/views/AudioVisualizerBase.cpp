@@ -49,11 +49,12 @@ void AudioVisualizerBase::timerCallback()
 
     const int n = fifo.drainToHistory();
     processNewSamples (n);
+    const bool pictureChanged = analysisChangedPicture (n);
 
     const bool active = postEffect.advance();
 
     // A refused rate still repaints once (p > 0 holds for +inf as well); a NaN does not.
-    if (n > 0 || p > 0.0 || repaintRequested || active)
+    if (pictureChanged || p > 0.0 || repaintRequested || active)
     {
         repaintRequested = false;
         repaint();

@@ -40,6 +40,10 @@ public:
     virtual void processNewSamples (int count) = 0;
     /** Message thread: called after the tick accepted a new sample rate. */
     virtual void sampleRateChanged() {}
+    /** Message thread, after processNewSamples: whether what the tick analysed changed the
+        picture. Views that know (the analyser compares its curves with what it drew) say so;
+        by default every tick that brought samples repaints. */
+    virtual bool analysisChangedPicture (int count) { return count > 0; }
 
     /** Message thread: the tick (public so that owners and tests can drive it directly). */
     void timerCallback() override;

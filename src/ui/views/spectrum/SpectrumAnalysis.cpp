@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 void SpectrumAnalyzer::processNewSamples (int n)
 {
@@ -47,8 +48,18 @@ void SpectrumAnalyzer::processNewSamples (int n)
         if (ghostShown)
             changed |= updateGhostCurves (w, h, ghostFrame, false);
         if (changed)
+        {
             curveLayerDirty = true;
+            curvesMoved = true;
+        }
     }
+}
+
+bool SpectrumAnalyzer::analysisChangedPicture (int)
+{
+    // Samples arrive all the time from a running device; only curves that moved (or the glow or
+    // the peak hold) change the picture. The overlays and settings repaint for themselves.
+    return std::exchange (curvesMoved, false);
 }
 
 float SpectrumAnalyzer::glideFactor() const noexcept
@@ -72,33 +83,43 @@ SpectrumChannel::Layout SpectrumAnalyzer::curveLayout (float w, float h) const
     layout.geometry.maxDb = axis.maxDb;
     layout.geometry.simplify = curveSimplify;
     layout.split = splitSpectrum;
+    // A tenth of a pixel of the curve's band.
+    const float bandHeight = splitSpectrum ? h * 0.5f : h;
+    layout.visibleStepDb = bandHeight > 0.0f ? 0.1f * (axis.maxDb - axis.minDb) / bandHeight : 0.0f;
     return layout;
 }
 
 bool SpectrumAnalyzer::updateDisplayCurves (float w, float h, bool newFrame, bool force)
 {
-    if (! live.glideAndBuild (curveBuilder, curveLayout (w, h), glideFactor(), newFrame, force, false))
-        return false;
+    bool changed = live.glideAndBuild (curveBuilder, curveLayout (w, h), glideFactor(), newFrame, force, false);
 
     if (newFrame)
     {
+        const float glowBefore = lowFrequencyLevel;
         updateLowFrequencyLevel();
+        changed |= std::abs (lowFrequencyLevel - glowBefore) > 0.002f;
+
         if (peakHold && live.updatePeaks())
+        {
             rebuildPeakPaths (w, h);
+            changed = true;
+        }
     }
 
-    return true;
+    return changed;
 }
 
 bool SpectrumAnalyzer::updateGhostCurves (float w, float h, bool newFrame, bool force)
 {
-    if (! ghost.glideAndBuild (curveBuilder, curveLayout (w, h), glideFactor(), newFrame, force, true))
-        return false;
+    bool changed = ghost.glideAndBuild (curveBuilder, curveLayout (w, h), glideFactor(), newFrame, force, true);
 
     if (newFrame && peakHold && ghost.updatePeaks())
+    {
         rebuildGhostPeakPaths (w, h);
+        changed = true;
+    }
 
-    return true;
+    return changed;
 }
 
 void SpectrumAnalyzer::updateLowFrequencyLevel()

@@ -66,6 +66,7 @@ public:
     void render (juce::Graphics& g) override;
     void processNewSamples (int count) override;
     void sampleRateChanged() override;
+    bool analysisChangedPicture (int count) override;
 
     //============================================================================== ISpectrumControls
     void setPrimaryVisible (bool visible) override;
@@ -319,6 +320,7 @@ private:
     SpectrumGridLayer grid;
     juce::Image curveLayer;
     bool curveLayerDirty = true;
+    bool curvesMoved = false;  // since the last tick's repaint decision
     bool curveLayerAtDeviceScale = false;
     struct GradientStrip
     {

@@ -5,7 +5,8 @@
 //==============================================================================
 void SpectrumChannel::CurveSet::reset (int bins, float floorDb)
 {
-    for (auto* v : { &primarySpectrum, &secondarySpectrum, &primaryDisplay, &secondaryDisplay, &primaryPeak, &secondaryPeak })
+    for (auto* v : { &primarySpectrum, &secondarySpectrum, &primaryDisplay, &secondaryDisplay, &primaryPeak, &secondaryPeak,
+                     &primaryDrawn, &secondaryDrawn })
         v->assign ((size_t) bins, floorDb);
 
     snapOnNextFrame = true;
@@ -126,25 +127,31 @@ bool SpectrumChannel::glideAndBuild (SpectrumCurveBuilder& builder, const Layout
         snapped = true;
     }
 
-    float largestStep = 0.0f;
+    const int n = std::min ({ numBins, (int) set.primaryDisplay.size(), (int) set.primarySpectrum.size(),
+                              (int) set.secondaryDisplay.size(), (int) set.secondarySpectrum.size(),
+                              (int) set.primaryDrawn.size(), (int) set.secondaryDrawn.size() });
+    const bool glides = ! (snapped && skipGlideOnSnap);
+    float largestDrift = 0.0f;  // from the levels the paths show
 
-    if (! (snapped && skipGlideOnSnap))
+    for (int i = 0; i < n; ++i)
     {
-        const int n = std::min ({ numBins, (int) set.primaryDisplay.size(), (int) set.primarySpectrum.size(),
-                                  (int) set.secondaryDisplay.size(), (int) set.secondarySpectrum.size() });
-
-        for (int i = 0; i < n; ++i)
+        auto& p = set.primaryDisplay[(size_t) i];
+        auto& s = set.secondaryDisplay[(size_t) i];
+        if (glides)
         {
-            const float stepPrimary = (set.primarySpectrum[(size_t) i] - set.primaryDisplay[(size_t) i]) * glide;
-            const float stepSecondary = (set.secondarySpectrum[(size_t) i] - set.secondaryDisplay[(size_t) i]) * glide;
-            set.primaryDisplay[(size_t) i] += stepPrimary;
-            set.secondaryDisplay[(size_t) i] += stepSecondary;
-            largestStep = juce::jmax (largestStep, std::abs (stepPrimary), std::abs (stepSecondary));
+            p += (set.primarySpectrum[(size_t) i] - p) * glide;
+            s += (set.secondarySpectrum[(size_t) i] - s) * glide;
         }
+        largestDrift = juce::jmax (largestDrift, std::abs (p - set.primaryDrawn[(size_t) i]),
+                                   std::abs (s - set.secondaryDrawn[(size_t) i]));
     }
 
-    if (! newFrame && ! force && ! snapped && largestStep < 0.001f)
+    // Without a visible move the paths (and the picture) stay as they are, frame after frame.
+    if (! force && ! snapped && ! (largestDrift > layout.visibleStepDb) && ! (newFrame && set.primaryPath.isEmpty()))
         return false;
+
+    set.primaryDrawn = set.primaryDisplay;
+    set.secondaryDrawn = set.secondaryDisplay;
 
     buildPair (builder, layout, set.primaryPath, set.primaryDisplay, set.secondaryPath, set.secondaryDisplay, true);
     return true;

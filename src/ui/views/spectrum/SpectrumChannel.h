@@ -25,6 +25,7 @@ public:
         std::vector<float> primarySpectrum, secondarySpectrum;  // newest frames, dB per bin
         std::vector<float> primaryDisplay, secondaryDisplay;    // the curves as drawn
         std::vector<float> primaryPeak, secondaryPeak;          // infinite peak hold
+        std::vector<float> primaryDrawn, secondaryDrawn;        // the levels the paths were built from
         juce::Path primaryPath, secondaryPath, primaryPeakPath, secondaryPeakPath;
         int hopCounter = 0;
         // Samples in the history since it last started afresh (zeros, or a join after dropped
@@ -46,6 +47,8 @@ public:
     {
         SpectrumCurveBuilder::Geometry geometry;
         bool split = false;
+        /** A level change smaller than this would not show: the paths are kept. */
+        float visibleStepDb = 0.0f;
     };
 
     explicit SpectrumChannel (SampleFifo& source) noexcept : history (source) {}
@@ -68,9 +71,9 @@ public:
     void restartHop() noexcept { curves.hopCounter = 0; }
 
     /** Moves the display towards the newest frames by the share glide, or snaps it when a new
-        frame is the first since a reset, and rebuilds the two curve paths. False when nothing
-        moved (no new frame, not forced, no snap and every step below 0.001 dB). A snap skips
-        the glide when skipGlideOnSnap is set. */
+        frame is the first since a reset, and rebuilds the two curve paths when the display
+        moved visibly away from what they were built from (or when forced or snapped). False
+        when the paths were kept. A snap skips the glide when skipGlideOnSnap is set. */
     bool glideAndBuild (SpectrumCurveBuilder& builder, const Layout& layout, float glide,
                         bool newFrame, bool force, bool skipGlideOnSnap);
 
