@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "dsp/NoSmoothingStrategy.h"
@@ -15,6 +17,36 @@ namespace
     // A rise larger than this shows at once; anything smaller is averaged like a fall, so that
     // noise does not make the curve jitter.
     constexpr float instantRiseDb = 0.5f;
+
+    // dB per doubling of a power (10 log10 2) and of a magnitude (20 log10 2).
+    constexpr float powerDbPerDoubling = 3.01029996f;
+    constexpr float magnitudeDbPerDoubling = 6.02059991f;
+
+    /** log2 of a positive finite float, within 3e-6 of it (so levels within 2e-5 dB), in
+        straight-line code without a division that the compiler turns into vector instructions
+        (std::log10 per bin cost more than the two transforms). */
+    inline float fastLog2 (float x) noexcept
+    {
+        std::int32_t bits;
+        std::memcpy (&bits, &x, sizeof bits);
+        float exponent = (float) ((bits >> 23) - 127);
+        const std::int32_t mantissaBits = (bits & 0x007fffff) | 0x3f800000;
+        float m;
+        std::memcpy (&m, &mantissaBits, sizeof m);
+
+        // m in [sqrt 1/2, sqrt 2): both sides of the choice are computed, so that it is a
+        // select rather than a branch.
+        const bool upper = m > 1.41421356f;
+        const float halved = m * 0.5f;
+        m = upper ? halved : m;
+        exponent += upper ? 1.0f : 0.0f;
+
+        // log2 (1 + u), a degree-6 fit at the Chebyshev nodes of u in [sqrt 1/2 - 1, sqrt 2 - 1].
+        const float u = m - 1.0f;
+        const float p = -0.196548278f;
+        return exponent + (-1.69588841e-06f + u * (1.4427095f + u * (-0.721020947f + u * (0.479587772f
+                          + u * (-0.369369218f + u * (0.319914128f + u * p))))));
+    }
 }
 
 FftEngine::FftEngine()
@@ -45,8 +77,13 @@ void FftEngine::prepare (int newOrder, float newFloorDb)
                              - 0.01168f * std::cos (3.0f * x);
     }
 
+    halfWindow.resize ((size_t) size);
+    juce::FloatVectorOperations::multiply (halfWindow.data(), window.data(), 0.5f, size);  // the mid and side carry 1/2
+
     primaryBuffer.assign ((size_t) size * 2, 0.0f);
     secondaryBuffer.assign ((size_t) size * 2, 0.0f);
+    primaryPower.assign ((size_t) numBins, 0.0f);
+    secondaryPower.assign ((size_t) numBins, 0.0f);
     bandWindows.resize ((size_t) numBins);
     smoothedScratch.resize ((size_t) numBins);
     prefixSums.resize ((size_t) numBins + 1);
@@ -85,36 +122,43 @@ void FftEngine::setSampleRate (double fs)
 void FftEngine::updateSlopeWeights()
 {
     slopeWeights.assign ((size_t) numBins, 1.0f);
+    slopeDb.assign ((size_t) numBins, 0.0f);
     if (! std::isfinite (slopeDbPerOctave) || std::abs (slopeDbPerOctave) < 0.001f)
         return;
 
+    // A weight below -100 dB is silence: its offset sends the bin to the floor whatever it holds.
     for (int i = 1; i < numBins; ++i)
     {
         const float frequency = (float) i * (float) sampleRate / (float) size;
         const float x = slopeDbPerOctave * std::log2 (frequency / 1000.0f);
         slopeWeights[(size_t) i] = x > -100.0f ? std::pow (10.0f, x / 20.0f) : 0.0f;
+        slopeDb[(size_t) i] = x > -100.0f ? x : -1.0e30f;
     }
 }
 
 //==============================================================================
-void FftEngine::toDecibels (const float* magnitudes, std::vector<float>& output) const noexcept
+template <bool withOffsets>
+void FftEngine::toDecibels (const float* values, float dbPerDoubling, std::vector<float>& output) const noexcept
 {
-    const float k = fullScaleSineFactor / (float) size;
     const float keep = std::isfinite (decay) ? juce::jlimit (0.0f, 1.0f, decay) : 0.95f;
+    const float gainDb = 20.0f * std::log10 (fullScaleSineFactor / (float) size);
+    const float floor = floorDb;
+    const float* offsets = slopeDb.data();
+    float* out = output.data();
 
     for (int i = 0; i < numBins; ++i)
     {
-        const float scaled = k * magnitudes[i];
+        const float v = values[i];
         // A frame with an infinite or NaN sample reads as silence rather than leave the average,
         // and through the smoothing its neighbours, at infinity or NaN for good.
-        const float fresh = scaled > 0.0f && scaled <= std::numeric_limits<float>::max()
-                                ? std::max (floorDb, 20.0f * std::log10 (scaled)) : floorDb;
-        float& value = output[(size_t) i];
-
-        if (fresh - value > instantRiseDb)
-            value = fresh;
-        else
-            value = (1.0f - keep) * fresh + keep * value;
+        const bool valid = (v > 0.0f) & (v <= std::numeric_limits<float>::max());
+        float level = dbPerDoubling * fastLog2 (valid ? v : 1.0f) + gainDb;
+        if constexpr (withOffsets)
+            level += offsets[i];
+        const float fresh = valid ? (level > floor ? level : floor) : floor;
+        const float previous = out[i];
+        const float averaged = (1.0f - keep) * fresh + keep * previous;
+        out[i] = fresh - previous > instantRiseDb ? fresh : averaged;
     }
 }
 
@@ -130,83 +174,102 @@ void FftEngine::process (const std::vector<float>& ring0, const std::vector<floa
         secondaryDb.assign ((size_t) numBins, floorDb);
 
     windowFrame (ring0, ring1, startIndex);
-    takeMagnitudes();
-    applyTilt();
-    if (channelMode == ChannelMode::tonalTransient)
-        splitTonalAndTransient();
+    takePowerSpectra();
 
     // The running average works against the previous frame, which the outputs carry in.
-    toDecibels (primaryBuffer.data(), primaryDb);
-    toDecibels (secondaryBuffer.data(), secondaryDb);
+    if (channelMode == ChannelMode::tonalTransient)
+    {
+        splitTonalAndTransient();
+        toDecibels<false> (primaryBuffer.data(), magnitudeDbPerDoubling, primaryDb);
+        toDecibels<false> (secondaryBuffer.data(), magnitudeDbPerDoubling, secondaryDb);
+    }
+    else
+    {
+        // The tilt is an offset in dB here, which the power spectra take without a root.
+        toDecibels<true> (primaryPower.data(), powerDbPerDoubling, primaryDb);
+        toDecibels<true> (secondaryPower.data(), powerDbPerDoubling, secondaryDb);
+    }
+
     smoothSpectra (primaryDb, secondaryDb);
 }
 
 void FftEngine::windowFrame (const std::vector<float>& ring0, const std::vector<float>& ring1, int startIndex) noexcept
 {
-    // Oldest sample first.
-    const int mask = size - 1;
-    const int start = startIndex & mask;
+    // Oldest sample first: the ring from the start index to its end, then from its beginning.
+    const int start = startIndex & (size - 1);
+    const int head = size - start;
     float* primary = primaryBuffer.data();
     float* secondary = secondaryBuffer.data();
+    const float* a = ring0.data();
+    const float* b = ring1.data();
 
-    for (int i = 0; i < size; ++i)
+    using FVO = juce::FloatVectorOperations;
+    auto eachPart = [&] (auto&& operation)
     {
-        const auto index = (size_t) ((start + i) & mask);
-        const float a = ring0[index], b = ring1[index];
-        const float w = window[(size_t) i];
+        operation (0, start, head);
+        if (start > 0)
+            operation (head, 0, start);
+    };
 
-        switch (channelMode)
-        {
-            case ChannelMode::leftRight:      primary[i] = a * w; secondary[i] = b * w; break;
-            case ChannelMode::tonalTransient:
-            case ChannelMode::monoSum:        primary[i] = (a + b) * 0.5f * w; break;
-            case ChannelMode::midSide:
-            default:                          primary[i] = (a + b) * 0.5f * w; secondary[i] = (a - b) * 0.5f * w; break;
-        }
+    switch (channelMode)
+    {
+        case ChannelMode::leftRight:
+            eachPart ([&] (int to, int from, int n)
+            {
+                FVO::multiply (primary + to, a + from, window.data() + to, n);
+                FVO::multiply (secondary + to, b + from, window.data() + to, n);
+            });
+            break;
+
+        case ChannelMode::tonalTransient:
+        case ChannelMode::monoSum:
+            eachPart ([&] (int to, int from, int n) { FVO::add (primary + to, a + from, b + from, n); });
+            FVO::multiply (primary, halfWindow.data(), size);
+            break;
+
+        case ChannelMode::midSide:
+        default:
+            eachPart ([&] (int to, int from, int n)
+            {
+                FVO::add (primary + to, a + from, b + from, n);
+                FVO::subtract (secondary + to, a + from, b + from, n);
+            });
+            FVO::multiply (primary, halfWindow.data(), size);
+            FVO::multiply (secondary, halfWindow.data(), size);
+            break;
     }
 }
 
-void FftEngine::takeMagnitudes() noexcept
+void FftEngine::takePowerSpectra() noexcept
 {
     // In TRN and L+R both signals are the mid, so one transform serves both.
-    float* primary = primaryBuffer.data();
-    float* secondary = secondaryBuffer.data();
-    fft->performFrequencyOnlyForwardTransform (primary);
+    fft->performPowerSpectrum (primaryBuffer.data(), primaryPower.data());
 
     if (analysesMidOnly (channelMode))
-        std::copy (primary, primary + numBins, secondary);
+        std::copy (primaryPower.begin(), primaryPower.end(), secondaryPower.begin());
     else
-        fft->performFrequencyOnlyForwardTransform (secondary);
-}
-
-void FftEngine::applyTilt() noexcept
-{
-    // The tilt pivots about 1 kHz.
-    if (! (std::abs (slopeDbPerOctave) > 0.001f) || numBins <= 1)
-        return;
-
-    float* primary = primaryBuffer.data();
-    float* secondary = secondaryBuffer.data();
-    for (int i = 1; i < numBins; ++i)
-    {
-        primary[i] *= slopeWeights[(size_t) i];
-        secondary[i] *= slopeWeights[(size_t) i];
-    }
+        fft->performPowerSpectrum (secondaryBuffer.data(), secondaryPower.data());
 }
 
 void FftEngine::splitTonalAndTransient() noexcept
 {
-    // The running average is the tonal part, the excess over it the transient part.
-    float* primary = primaryBuffer.data();
-    float* secondary = secondaryBuffer.data();
+    // The running average of the tilted magnitudes is the tonal part, the excess over it the
+    // transient part.
+    const float* power = primaryPower.data();
+    const float* weights = slopeWeights.data();
+    float* average = tonalAverage.data();
+    float* transient = primaryBuffer.data();
+    float* tonal = secondaryBuffer.data();
+
     for (int i = 0; i < numBins; ++i)
     {
-        float& average = tonalAverage[(size_t) i];
+        const float tilted = std::sqrt (power[i]) * weights[i];
         // An infinite or NaN sample would stay in the average for good: such bins count as silence.
-        const float magnitude = primary[i] <= std::numeric_limits<float>::max() ? primary[i] : 0.0f;
-        average = 0.85f * average + 0.14999998f * magnitude;
-        primary[i] = std::max (magnitude - average, 0.0f);
-        secondary[i] = average;
+        const float magnitude = tilted <= std::numeric_limits<float>::max() ? tilted : 0.0f;
+        const float next = 0.85f * average[i] + 0.14999998f * magnitude;
+        average[i] = next;
+        transient[i] = std::max (magnitude - next, 0.0f);
+        tonal[i] = next;
     }
 }
 

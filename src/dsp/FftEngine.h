@@ -73,23 +73,27 @@ public:
 
 private:
     void windowFrame (const std::vector<float>& ring0, const std::vector<float>& ring1, int startIndex) noexcept;
-    void takeMagnitudes() noexcept;
-    void applyTilt() noexcept;
+    void takePowerSpectra() noexcept;
     void splitTonalAndTransient() noexcept;
     void smoothSpectra (std::vector<float>& primaryDb, std::vector<float>& secondaryDb);
-    void toDecibels (const float* magnitudes, std::vector<float>& output) const noexcept;
+    /** The new frame's levels (powers or magnitudes, by dbPerDoubling) averaged into output:
+        a rise beyond the instant-rise step shows at once, anything else decays. */
+    template <bool withOffsets>
+    void toDecibels (const float* values, float dbPerDoubling, std::vector<float>& output) const noexcept;
 
     int order = 13;
     int size = 8192;
     int numBins = 4097;
     std::unique_ptr<RealFft> fft;
-    std::vector<float> window;
-    std::vector<float> primaryBuffer, secondaryBuffer;
+    std::vector<float> window, halfWindow;
+    std::vector<float> primaryBuffer, secondaryBuffer;  // windowed frames, then TRN magnitudes
+    std::vector<float> primaryPower, secondaryPower;    // squared magnitudes per bin
     ISmoothingStrategy::BandWindows bandWindows;
     std::vector<float> smoothedScratch;
     std::vector<float> prefixSums;
     std::unique_ptr<ISmoothingStrategy> smoothing;
-    std::vector<float> slopeWeights;
+    std::vector<float> slopeWeights;  // the tilt as gains
+    std::vector<float> slopeDb;       // and as dB offsets
     std::vector<float> tonalAverage;
     int smoothingMode = 0;
     float floorDb = -90.0f;

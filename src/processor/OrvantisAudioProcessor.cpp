@@ -100,6 +100,11 @@ bool OrvantisAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
     return true;
 }
 
+juce::AudioProcessorParameter* OrvantisAudioProcessor::getBypassParameter() const
+{
+    return parameters.getParameter (ParamIds::bypass);
+}
+
 juce::AudioProcessorEditor* OrvantisAudioProcessor::createEditor()
 {
     if (analytics != nullptr)

@@ -48,6 +48,9 @@ public:
     using juce::AudioProcessor::processBlock;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    /** The "bypass" parameter, so that a host's bypass switch is the program's own (without one
+        the VST3 wrapper adds a second "Bypass" and skips processBlock, which darkens the views). */
+    juce::AudioProcessorParameter* getBypassParameter() const override;
 
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
@@ -61,7 +64,8 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    /** The one program carries the product's name: hosts and validators refuse a nameless one. */
+    const juce::String getProgramName (int) override { return getName(); }
     void changeProgramName (int, const juce::String&) override {}
 
     /** Any thread. Off the message thread the display tree is read from the copy kept of it

@@ -316,3 +316,36 @@ TEST (FftEngine, RecoversFromANonFiniteSample)
         EXPECT_EQ (differing, 0);
     }
 }
+
+// The decibels hold to 0.01 dB over the displayed range, tilted or not, through the power path
+// (M/S, L/R) and the magnitude path (TRN) alike.
+TEST (FftEngine, LevelsHoldToAHundredthOfADecibelOverTheDisplayedRange)
+{
+    const float floorDb = -130.0f;
+    const int bin = 300;  // 7031 Hz at 48 kHz and 2048 points
+    const double octavesAbove1k = std::log2 (bin * 48000.0 / 2048.0 / 1000.0);
+
+    for (const float slope : { 0.0f, 4.5f, -9.0f })
+        for (float levelDb = 0.0f; levelDb >= -110.0f; levelDb -= 7.3f)
+        {
+            SCOPED_TRACE (testing::Message() << "level " << levelDb << " dB, slope " << slope);
+            FftEngine engine;
+            engine.prepare (11, floorDb);
+            engine.setSampleRate (48000.0);
+            engine.channelMode = ChannelMode::leftRight;
+            engine.slopeDbPerOctave = slope;
+            engine.updateSlopeWeights();
+
+            const float gain = std::pow (10.0f, levelDb / 20.0f);
+            const auto s = analyse (engine, sineAtBin (2048, bin, gain), sineAtBin (2048, bin, 0.0f));
+            EXPECT_NEAR (s.primary[bin], std::max ((double) floorDb, levelDb + slope * octavesAbove1k), 0.01);
+        }
+
+    // TRN after one frame: the tonal part is 0.15 of the magnitude, the transient part the rest.
+    FftEngine engine;
+    engine.prepare (11, floorDb);
+    engine.channelMode = ChannelMode::tonalTransient;
+    const auto s = analyse (engine, sineAtBin (2048, bin, 0.5f), sineAtBin (2048, bin, 0.5f));
+    EXPECT_NEAR (s.secondary[bin], 20.0f * std::log10 (0.5f * 0.14999998f), 0.01);
+    EXPECT_NEAR (s.primary[bin], 20.0f * std::log10 (0.5f * (1.0f - 0.14999998f)), 0.01);
+}
