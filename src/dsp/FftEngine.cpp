@@ -137,29 +137,40 @@ void FftEngine::updateSlopeWeights()
 }
 
 //==============================================================================
+namespace
+{
+    /** The per-bin decibel loop of toDecibels (offsets may be null). Built for AVX2 as well as
+        the baseline, and picked at load time, as the widest vectors double its speed. */
+#if defined (__GNUC__) && ! defined (__clang__) && defined (__x86_64__) && ! defined (__SANITIZE_THREAD__) && ! defined (__SANITIZE_ADDRESS__)
+    __attribute__ ((target_clones ("avx2", "default")))
+#endif
+    void averageDecibels (const float* values, const float* offsets, float* out, int numBins, float dbPerDoubling,
+                          float gainDb, float floor, float keep) noexcept
+    {
+        for (int i = 0; i < numBins; ++i)
+        {
+            const float v = values[i];
+            // A frame with an infinite or NaN sample reads as silence rather than leave the
+            // average, and through the smoothing its neighbours, at infinity or NaN for good.
+            const bool valid = (v > 0.0f) & (v <= std::numeric_limits<float>::max());
+            float level = dbPerDoubling * fastLog2 (valid ? v : 1.0f) + gainDb;
+            if (offsets != nullptr)
+                level += offsets[i];
+            const float fresh = valid ? (level > floor ? level : floor) : floor;
+            const float previous = out[i];
+            const float averaged = (1.0f - keep) * fresh + keep * previous;
+            out[i] = fresh - previous > instantRiseDb ? fresh : averaged;
+        }
+    }
+}
+
 template <bool withOffsets>
 void FftEngine::toDecibels (const float* values, float dbPerDoubling, std::vector<float>& output) const noexcept
 {
     const float keep = std::isfinite (decay) ? juce::jlimit (0.0f, 1.0f, decay) : 0.95f;
     const float gainDb = 20.0f * std::log10 (fullScaleSineFactor / (float) size);
-    const float floor = floorDb;
-    const float* offsets = slopeDb.data();
-    float* out = output.data();
-
-    for (int i = 0; i < numBins; ++i)
-    {
-        const float v = values[i];
-        // A frame with an infinite or NaN sample reads as silence rather than leave the average,
-        // and through the smoothing its neighbours, at infinity or NaN for good.
-        const bool valid = (v > 0.0f) & (v <= std::numeric_limits<float>::max());
-        float level = dbPerDoubling * fastLog2 (valid ? v : 1.0f) + gainDb;
-        if constexpr (withOffsets)
-            level += offsets[i];
-        const float fresh = valid ? (level > floor ? level : floor) : floor;
-        const float previous = out[i];
-        const float averaged = (1.0f - keep) * fresh + keep * previous;
-        out[i] = fresh - previous > instantRiseDb ? fresh : averaged;
-    }
+    averageDecibels (values, withOffsets ? slopeDb.data() : nullptr, output.data(), numBins, dbPerDoubling,
+                     gainDb, floorDb, keep);
 }
 
 void FftEngine::process (const std::vector<float>& ring0, const std::vector<float>& ring1, int startIndex,
