@@ -9,7 +9,8 @@ packages=(
     libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev
     libxcomposite-dev libxext-dev libasound2-dev libjack-jackd2-dev libfftw3-dev
     fonts-jetbrains-mono
-    libgtest-dev libbenchmark-dev libebur128-dev
+    libgtest-dev libbenchmark-dev libebur128-dev libexpat1-dev
+    clang libclang-rt-14-dev
     xvfb xauth x11-utils jackd2 imagemagick
 )
 

@@ -299,6 +299,7 @@ void OrvantisAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
     disableTestSignal();
     parameterListener->syncAll();
+    PluginState::applyChannelMode (displayState, dsp);
     ++stateCounter;
     sendChangeMessage();
 }
