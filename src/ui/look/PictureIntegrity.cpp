@@ -324,3 +324,32 @@ bool PictureIntegrity::hasImageElement (const juce::XmlElement& svg)
 
     return false;
 }
+
+bool PictureIntegrity::hasUnfinishedLineCommand (const juce::XmlElement& svg)
+{
+    // JUCE's path reader, on a horizontal or vertical line command whose number is missing, steps
+    // over the character where the number should be, even when that is the end of the data. Its
+    // number reader skips blanks and commas first, so the step goes past the end when only those
+    // are left. Data that ends in a digit or a point always ends inside a number it reads whole.
+    for (std::vector<const juce::XmlElement*> stack { &svg }; ! stack.empty();)
+    {
+        const auto* e = stack.back();
+        stack.pop_back();
+
+        if (e->getTagNameWithoutNamespace() == "path")
+        {
+            const auto data = e->getStringAttribute ("d").trimCharactersAtEnd (" \t\r\n,");
+            const auto lastCommand = data[data.lastIndexOfAnyOf ("MmLlHhVvCcSsQqTtAaZz")];
+            const auto lastCharacter = data.getLastCharacter();
+
+            if (juce::String ("HhVv").containsChar (lastCommand)
+                && ! (juce::CharacterFunctions::isDigit (lastCharacter) || lastCharacter == '.'))
+                return true;
+        }
+
+        for (auto* child : e->getChildIterator())
+            stack.push_back (child);
+    }
+
+    return false;
+}

@@ -22,4 +22,8 @@ namespace PictureIntegrity
     /** Whether the document holds an <image> element: JUCE's SVG reader hands its data (a data:
         URI or a file) straight to its own PNG, JPEG and GIF readers. */
     bool hasImageElement (const juce::XmlElement& svg);
+
+    /** Whether a path's data ends in a horizontal or vertical line command without its number
+        ("M0 0 H", "M0 0 V5 x "): JUCE's path reader then reads past the end of the data. */
+    bool hasUnfinishedLineCommand (const juce::XmlElement& svg);
 }

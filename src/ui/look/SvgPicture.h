@@ -5,8 +5,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** Loads a user's SVG picture: the bytes pass the XML gate, the root is <svg>, and the document
-    holds nothing JUCE's SVG reader would mishandle (an <image>, a reference loop, coordinates
-    beyond what its integer bounds hold) before that reader turns it into a drawable. Message
+    holds nothing JUCE's SVG reader would mishandle (an <image>, a reference loop, a path it
+    reads past the end of, coordinates beyond what its integer bounds hold) before that reader turns it into a drawable. Message
     thread (drawables are components). */
 namespace SvgPicture
 {

@@ -53,6 +53,10 @@ TEST (SvgPicture, RefusesWhatJucesSvgReaderMishandles)
           R"x(<use xlink:href="#a" transform="scale(1000)"/>)x" },
         { "a processing instruction followed by text", "<?x?>a" },
         { "a use of itself", R"x(<use id="u" xlink:href="#u"/>)x" },
+        // Found by fuzzing: JUCE's path reader steps past the end of such data.
+        { "a path ending in a line command without its number", R"x(<path d="M10,0 H"/>)x" },
+        { "a path ending in a line command and a comma", R"x(<path d="M10,0 v, "/>)x" },
+        { "a path ending in a stray letter and a blank", R"x(<path d="M10 0 V10 x "/>)x" },
     };
 
     ASSERT_TRUE (loads (head + R"x(<rect width="160" height="90" fill="#1e3a5f"/></svg>)x")) << "a plain picture loads";
@@ -75,6 +79,7 @@ TEST (SvgPicture, LoadsOrdinaryDrawingsWithTransformsAndReferences)
         R"x(<rect width="160" height="90" fill="url(#g1e9)"/>)x",
         R"x(<symbol id="s" viewBox="0 0 10 10"><circle cx="5" cy="5" r="4"/></symbol><use xlink:href="#s" x="20" y="20" width="40" height="40"/>)x",
         R"x(<text x="10" y="40" font-family="Arial 9000" font-size="12">Year 1e400</text>)x",
+        R"x(<path d="M10,10 H150 V80 h-20 v-5 , "/><path d="M0 0 H5 Z "/><path d="M1 1 V.5"/>)x",
     };
 
     for (const auto& body : bodies)
