@@ -18,9 +18,10 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 failed=()
 for target in fuzz_state_block fuzz_settings_file fuzz_bitmap fuzz_svg; do
     work=$(mktemp -d)
+    mkdir -p "$work/corpus" "$work/tmp"
     echo "-- $target (${seconds} s)"
-    if ! TMPDIR="$work" "$tree/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-            -artifact_prefix="$artifacts/$target-" "$work" "fuzz/corpus/$target" > "$artifacts/$target.log" 2>&1; then
+    if ! TMPDIR="$work/tmp" "$tree/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+            -artifact_prefix="$artifacts/$target-" "$work/corpus" "fuzz/corpus/$target" > "$artifacts/$target.log" 2>&1; then
         failed+=("$target")
         tail -40 "$artifacts/$target.log"
     else

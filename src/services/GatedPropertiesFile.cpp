@@ -37,8 +37,12 @@ std::unique_ptr<juce::PropertiesFile> GatedPropertiesFile::open (const juce::Fil
 
 bool GatedPropertiesFile::isIntact (const void* data, size_t size)
 {
+    // JUCE first reads only the file's first 8 kB to look at the root's name and attributes; a
+    // start tag cut there can end inside a character reference, which it reads past.
+    constexpr size_t juceFirstLook = 8192;
+
     const auto document = XmlGate::check (data, size, XmlGate::settingsLimits);
-    return document.has_value() && document->rootName == "PROPERTIES";
+    return document.has_value() && document->rootName == "PROPERTIES" && document->rootStartTagEnd < juceFirstLook;
 }
 
 juce::File GatedPropertiesFile::getDamagedCopy (const juce::File& file)

@@ -24,8 +24,8 @@ public:
         save could not read again reads as absent. */
     static std::unique_ptr<juce::PropertiesFile> open (const juce::File& file, const Options& options);
 
-    /** Whether the bytes are a settings file that JUCE may read: they pass the gate and their root
-        element is "PROPERTIES". */
+    /** Whether the bytes are a settings file that JUCE may read: they pass the gate, their root
+        element is "PROPERTIES" and its start tag ends within the first 8 kB. */
     static bool isIntact (const void* data, size_t sizeInBytes);
 
     /** Where a damaged file is kept: beside it, its name followed by ".damaged". */

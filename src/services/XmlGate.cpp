@@ -15,9 +15,10 @@ namespace
         return control || surrogate || codePoint == 0xfffe || codePoint == 0xffff;
     }
 
-    /** A copy of the text for expat in which each character reference of that kind reads "&#32;".
-        The copy is only checked, never parsed further; JUCE reads the original. Anything that is
-        not a whole reference is left for expat to judge. */
+    /** A copy of the text for expat in which each character reference of that kind names a tab
+        instead ("&#1;" reads "&#9;", "&#xfffe;" reads "&#x0009;"), so that every byte keeps its
+        offset. The copy is only checked, never parsed further; JUCE reads the original. Anything
+        that is not a whole reference is left for expat to judge. */
     std::string withJuceReferencesNeutralised (const char* text, size_t size)
     {
         std::string copy;
@@ -46,7 +47,9 @@ namespace
 
                 if (digits > 0 && j < size && text[j] == ';' && isForbiddenButWrittenByJuce (value))
                 {
-                    copy += "&#32;";
+                    copy.append (text + i, j - digits - i);
+                    copy.append (digits - 1, '0');
+                    copy += "9;";
                     i = j + 1;
                     continue;
                 }
@@ -56,6 +59,36 @@ namespace
         }
 
         return copy;
+    }
+
+    /** Whether the text holds a number whose exponent has ten or more significant digits. JUCE's
+        number reader (every text value that is later read as a number goes through it) gathers
+        the exponent in an int and overflows on such a number. */
+    bool hasExponentJuceOverflows (const char* text, size_t size) noexcept
+    {
+        const auto isDigit = [] (char c) { return c >= '0' && c <= '9'; };
+
+        for (size_t i = 1; i < size; ++i)
+        {
+            if ((text[i] != 'e' && text[i] != 'E') || ! (isDigit (text[i - 1]) || text[i - 1] == '.'))
+                continue;
+
+            size_t j = i + 1;
+            if (j < size && (text[j] == '+' || text[j] == '-'))
+                ++j;
+
+            while (j < size && text[j] == '0')
+                ++j;
+
+            size_t digits = 0;
+            for (; j < size && isDigit (text[j]); ++j)
+                ++digits;
+
+            if (digits >= 10)
+                return true;
+        }
+
+        return false;
     }
 
     bool isAsciiName (const XML_Char* name) noexcept
@@ -80,6 +113,7 @@ namespace
         int depth = 0;
         bool refused = false;
         juce::String rootName;
+        size_t rootStartTagEnd = 0;
 
         void refuse()
         {
@@ -94,7 +128,10 @@ namespace
             auto& self = of (userData);
 
             if (self.depth == 0)
+            {
                 self.rootName = juce::String::fromUTF8 (name);
+                self.rootStartTagEnd = (size_t) XML_GetCurrentByteIndex (self.parser) + (size_t) XML_GetCurrentByteCount (self.parser);
+            }
 
             if (++self.depth > self.maxDepth || ! isAsciiName (name))
                 return self.refuse();
@@ -139,7 +176,7 @@ namespace
         }
     };
 
-    bool passesExpat (const std::string& text, int maxDepth, juce::String& rootName)
+    bool passesExpat (const std::string& text, int maxDepth, juce::String& rootName, size_t& rootStartTagEnd)
     {
         // The encoding given here overrides the document's own declaration: JUCE reads UTF-8 only.
         XML_Parser parser = XML_ParserCreate ("UTF-8");
@@ -159,6 +196,7 @@ namespace
         XML_ParserFree (parser);
 
         rootName = checker.rootName;
+        rootStartTagEnd = checker.rootStartTagEnd;
         return parsed && ! checker.refused && rootName.isNotEmpty();
     }
 }
@@ -170,22 +208,26 @@ std::optional<XmlGate::Document> XmlGate::check (const void* data, size_t size, 
         return {};
 
     auto* text = static_cast<const char*> (data);
+    size_t markSize = 0;
 
     if (size >= 3 && std::memcmp (text, "\xef\xbb\xbf", 3) == 0)
     {
+        markSize = 3;
         text += 3;
         size -= 3;
     }
 
     // expat checks the encoding as it parses; this also covers what it does not parse closely
     // (comments, the parts after the root) and makes the text safe for JUCE's strings.
-    if (! isValidUtf8 (text, size) || std::memchr (text, 0, size) != nullptr)
+    if (! isValidUtf8 (text, size) || std::memchr (text, 0, size) != nullptr || hasExponentJuceOverflows (text, size))
         return {};
 
     Document document;
 
-    if (! passesExpat (withJuceReferencesNeutralised (text, size), limits.maxDepth, document.rootName))
+    if (! passesExpat (withJuceReferencesNeutralised (text, size), limits.maxDepth, document.rootName, document.rootStartTagEnd))
         return {};
+
+    document.rootStartTagEnd += markSize;
 
     document.text = juce::String::fromUTF8 (text, (int) size);
     return document;

@@ -15,7 +15,9 @@
     dropped), within the size and nesting limits, with no repeated attribute, with ASCII element and
     attribute names (JUCE reads only ASCII names the way the standard does), with no processing
     instruction inside the root element, no entity declarations or references other than the
-    predefined ones, and a document type declaration only without an internal subset.
+    predefined ones, a document type declaration only without an internal subset, and no number
+    whose exponent has ten or more significant digits (JUCE's number reader, which later reads
+    many of these texts, overflows on it).
 
     One deliberate extension: character references to code points that XML forbids (control
     characters, surrogates, U+FFFE and U+FFFF) pass, because JUCE's own writer produces them for
@@ -36,11 +38,13 @@ namespace XmlGate
     /** A user's SVG picture. */
     inline constexpr Limits pictureLimits { (size_t) 32 << 20, 64 };
 
-    /** What passed: the document as text (without a byte-order mark) and its root element's name. */
+    /** What passed: the document as text (without a byte-order mark), its root element's name,
+        and the offset in the bytes just after the root's start tag. */
     struct Document
     {
         juce::String text;
         juce::String rootName;
+        size_t rootStartTagEnd = 0;
     };
 
     /** The document when the bytes pass; nothing otherwise. */

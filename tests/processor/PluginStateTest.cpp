@@ -259,6 +259,9 @@ TEST (PluginState, DamagedBlocksAreRefusedAtOnce)
     // The parameter whose value would restore as one and round-trip as the other.
     cases.push_back ({ "a parameter with two values",
                        "<PluginState version=\"1\"><Parameters><PARAM id=\"gain\" value=\"-6\" value=\"3\"/></Parameters></PluginState>" });
+    // Found by fuzzing: JUCE's number reader overflows on this exponent.
+    cases.push_back ({ "a parameter value with a ten-digit exponent",
+                       "<PluginState version=\"1\"><Parameters><PARAM id=\"gain\" value=\"-000000.10E010100006724\"/></Parameters></PluginState>" });
     cases.push_back ({ "a processing instruction in the parameters",
                        "<PluginState version=\"1\"><Parameters><?x?>a</Parameters></PluginState>" });
 

@@ -50,6 +50,9 @@ TEST_F (SettingsFileGate, ADamagedFileReadsAsAbsentAndIsKeptAsideBeforeTheFirstW
     cases.push_back ({ "a file cut in half", head.substr (0, head.size() / 2) });
     cases.push_back ({ "an empty file", "" });
     cases.push_back ({ "another root", "<OTHER><VALUE name=\"uiTheme\" val=\"7\"/></OTHER>" });
+    // JUCE looks at the first 8 kB alone first: there this start tag ends inside a reference.
+    cases.push_back ({ "a root start tag cut by JUCE's first look inside a reference",
+                       "<PROPERTIES a=\"" + std::string (8192 - 18, 'x') + "&#x41;\"><VALUE name=\"uiTheme\" val=\"7\"/></PROPERTIES>" });
 
     const auto file = getSettingsFile();
     const auto damagedCopy = GatedPropertiesFile::getDamagedCopy (file);

@@ -59,6 +59,11 @@ TEST (XmlGate, JudgesDocumentsTheWayTheStandardDoes)
         { "a reference to character zero", "<r a=\"&#0;\"/>", false },
         { "a reference beyond U+10FFFF", "<r a=\"&#x110000;\"/>", false },
         { "a UTF-16 byte-order mark", "\xff\xfe<\0r\0/\0>\0", false },
+        // Found by fuzzing: JUCE's number reader gathers the exponent in an int.
+        { "an exponent of ten digits", "<r a=\"-0.10E010100006724\"/>", false },
+        { "a negative exponent of eleven digits in text", "<r>1e-99999999999</r>", false },
+        { "an exponent of nine digits after zeros", "<r a=\"1e-000000000999999999\"/>", true },
+        { "digits after an e in a word", "<r a=\"file-e1234567890\"/>", true },
     };
 
     for (const auto& c : cases)
@@ -85,6 +90,12 @@ TEST (XmlGate, WhatJuceWritesAlwaysReadsBack)
     EXPECT_EQ (parsed->getStringAttribute ("v"), awkward);
     // JUCE reads a carriage return in text as a line break, as XML does.
     EXPECT_EQ (parsed->getChildByName ("c")->getAllSubText(), awkward.replaceCharacter ('\r', '\n'));
+
+    // Offsets are those of the bytes given, whatever references the document holds.
+    const std::string withReferences = "<r a=\"&#1;&#x1f;\" b=\"x\"><c/></r>";
+    const auto checked = XmlGate::check (withReferences.data(), withReferences.size(), XmlGate::stateLimits);
+    ASSERT_TRUE (checked.has_value());
+    EXPECT_EQ (checked->rootStartTagEnd, withReferences.find ("<c/>"));
 
     // The neutralised references are only those; a cut-off one still fails.
     EXPECT_FALSE (passes ("<r a=\"&#1\"/>"));

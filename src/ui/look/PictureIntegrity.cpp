@@ -277,6 +277,142 @@ namespace
 
         return largest;
     }
+
+    //==============================================================================
+    /** Follows the steps JUCE's path reader takes through path data (not the geometry it builds),
+        to tell whether one of them goes past the end. Its reader steps over the character where a
+        number should have been, also when its number reader has just skipped blanks and commas up
+        to the end ("h z\r": the z is stepped over as no number, the line break skipped, and the
+        next step leaves the data). */
+    class PathReaderSteps
+    {
+    public:
+        explicit PathReaderSteps (const juce::String& data)
+        {
+            for (auto p = data.getCharPointer(); ! p.isEmpty();)
+                text.push_back (p.getAndAdvance());
+
+            text.push_back (0);
+        }
+
+        /** False when a step would leave the data, or the reader would not come to an end. */
+        bool staysWithin()
+        {
+            const auto end = text.size() - 1;
+            juce::juce_wchar command = 0;
+
+            // Each round moves on at least one character; far more rounds than that is a loop.
+            for (size_t rounds = 0; rounds <= 4 * end + 8; ++rounds)
+            {
+                if (position > end)
+                    return false;
+
+                if (text[position] == 0)
+                    return true;
+
+                if (juce::String ("MmLlHhVvCcSsQqTtAaZz").containsChar (text[position]))
+                    command = text[position++];
+
+                switch (command)
+                {
+                    case 'M': case 'm':
+                        if (coordinatesOrSkip())
+                            command = 'l';
+                        break;
+                    case 'L': case 'l': case 'T': case 't':
+                        coordinatesOrSkip();
+                        break;
+                    case 'H': case 'h': case 'V': case 'v':
+                        if (! number())
+                            ++position;
+                        break;
+                    case 'C': case 'c':
+                        coordinatesOrSkip() && coordinatesOrSkip() && coordinatesOrSkip();
+                        break;
+                    case 'S': case 's': case 'Q': case 'q':
+                        coordinatesOrSkip() && coordinatesOrSkip();
+                        break;
+                    case 'A': case 'a':
+                        coordinatesOrSkip() && number() && flag() && flag() && coordinatesOrSkip();
+                        break;
+                    case 'Z': case 'z':
+                        while (isBlank (text[position]))
+                            ++position;
+                        command = 'M';
+                        break;
+                    default:
+                        return true;
+                }
+            }
+
+            return false;
+        }
+
+    private:
+        std::vector<juce::juce_wchar> text;
+        size_t position = 0;
+
+        static bool isBlank (juce::juce_wchar c)           { return juce::CharacterFunctions::isWhitespace (c); }
+        static bool isDigit (juce::juce_wchar c)           { return c >= '0' && c <= '9'; }
+        static bool isStartOfNumber (juce::juce_wchar c)   { return juce::CharacterFunctions::isDigit (c) || c == '-' || c == '+'; }
+
+        void skipSeparators()
+        {
+            while (isBlank (text[position]) || text[position] == ',')
+                ++position;
+        }
+
+        bool number()
+        {
+            skipSeparators();
+            const auto start = position;
+
+            if (isStartOfNumber (text[position]))  ++position;
+            while (isDigit (text[position]))        ++position;
+
+            if (text[position] == '.')
+                for (++position; isDigit (text[position]);)
+                    ++position;
+
+            if ((text[position] == 'e' || text[position] == 'E') && isStartOfNumber (text[position + 1]))
+                for (position += 2; isDigit (text[position]);)
+                    ++position;
+
+            if (position == start)
+                return false;
+
+            skipSeparators();
+            return true;
+        }
+
+        bool coordinatesOrSkip()
+        {
+            if (number() && number())
+                return true;
+
+            if (text[position] != 0)
+                ++position;
+
+            return false;
+        }
+
+        bool flag()
+        {
+            skipSeparators();
+
+            if (text[position] != '0' && text[position] != '1')
+                return false;
+
+            ++position;
+            skipSeparators();
+            return true;
+        }
+    };
+
+    bool isPathDataReadWithinItsEnd (const juce::String& data)
+    {
+        return PathReaderSteps (data).staysWithin();
+    }
 }
 
 bool PictureIntegrity::hasCircularReference (const juce::XmlElement& svg)
@@ -325,27 +461,15 @@ bool PictureIntegrity::hasImageElement (const juce::XmlElement& svg)
     return false;
 }
 
-bool PictureIntegrity::hasUnfinishedLineCommand (const juce::XmlElement& svg)
+bool PictureIntegrity::hasPathDataReadPastItsEnd (const juce::XmlElement& svg)
 {
-    // JUCE's path reader, on a horizontal or vertical line command whose number is missing, steps
-    // over the character where the number should be, even when that is the end of the data. Its
-    // number reader skips blanks and commas first, so the step goes past the end when only those
-    // are left. Data that ends in a digit or a point always ends inside a number it reads whole.
     for (std::vector<const juce::XmlElement*> stack { &svg }; ! stack.empty();)
     {
         const auto* e = stack.back();
         stack.pop_back();
 
-        if (e->getTagNameWithoutNamespace() == "path")
-        {
-            const auto data = e->getStringAttribute ("d").trimCharactersAtEnd (" \t\r\n,");
-            const auto lastCommand = data[data.lastIndexOfAnyOf ("MmLlHhVvCcSsQqTtAaZz")];
-            const auto lastCharacter = data.getLastCharacter();
-
-            if (juce::String ("HhVv").containsChar (lastCommand)
-                && ! (juce::CharacterFunctions::isDigit (lastCharacter) || lastCharacter == '.'))
-                return true;
-        }
+        if (e->getTagNameWithoutNamespace() == "path" && ! isPathDataReadWithinItsEnd (e->getStringAttribute ("d")))
+            return true;
 
         for (auto* child : e->getChildIterator())
             stack.push_back (child);

@@ -23,7 +23,8 @@ namespace PictureIntegrity
         URI or a file) straight to its own PNG, JPEG and GIF readers. */
     bool hasImageElement (const juce::XmlElement& svg);
 
-    /** Whether a path's data ends in a horizontal or vertical line command without its number
-        ("M0 0 H", "M0 0 V5 x "): JUCE's path reader then reads past the end of the data. */
-    bool hasUnfinishedLineCommand (const juce::XmlElement& svg);
+    /** Whether a path's data would make JUCE's path reader read past its end ("M0 0 H",
+        "h z\r"): that reader steps over the character where a number is missing, even when its
+        number reader has already reached the end. */
+    bool hasPathDataReadPastItsEnd (const juce::XmlElement& svg);
 }

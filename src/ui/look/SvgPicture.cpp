@@ -11,7 +11,7 @@ std::unique_ptr<juce::Drawable> SvgPicture::load (const void* data, size_t size)
         || ! xml->hasTagName ("svg")
         || PictureIntegrity::hasImageElement (*xml)
         || PictureIntegrity::hasCircularReference (*xml)
-        || PictureIntegrity::hasUnfinishedLineCommand (*xml)
+        || PictureIntegrity::hasPathDataReadPastItsEnd (*xml)
         || PictureIntegrity::getCoordinateReach (*xml, largestNumber) > largestReach)
         return {};
 

@@ -129,3 +129,54 @@ TEST (BitmapDecoder, APictureFileNamedLikeAPngButBeginningOtherwiseIsNoPicture)
     SkinBackground::getInstance().setSource (SkinBackground::themeDefault, {}, 0.35f);
     SkinBackground::getInstance().reset();
 }
+
+TEST (BitmapDecoder, DecodesEveryPngColourTypeAndProgressiveJpeg)
+{
+    // Small files written by ImageMagick: kinds JUCE's own writer never makes.
+    struct Case { const char* what; const char* hex; juce::Colour expected; int tolerance; };
+    const Case cases[] = {
+        { "a palette PNG",
+          "89504e470d0a1a0a0000000d494844520000000400000002080300000048768d5100000006504c5445ff00000000ff6c"
+          "a1fd8e0000000c4944415408d7636080024600000b0002f399a0510000000049454e44ae426082",
+          juce::Colour (0xffff0000), 0 },
+        { "an 8-bit grey PNG",
+          "89504e470d0a1a0a0000000d49484452000000040000000208000000005ac322bf000000124944415408d7636c606060"
+          "60626060600000049e0084a70dbb0d0000000049454e44ae426082",
+          juce::Colour (0xff808080), 1 },
+        { "a 16-bit grey and alpha PNG",
+          "89504e470d0a1a0a0000000d4948445200000004000000021004000000853169ab000000134944415408d7636c60a8ff"
+          "cf80049818d000003e29020236552ffa0000000049454e44ae426082",
+          juce::Colour (0x80808080), 3 },
+        { "an interlaced RGBA PNG",
+          "89504e470d0a1a0a0000000d494844520000000400000002080600000108af4df50000001a4944415408d76360f8cf50"
+          "cfc0f09fa19e11c262608033600000948b05fb85d2d5600000000049454e44ae426082",
+          juce::Colour (0x8000ff00), 3 },
+        { "a progressive JPEG",
+          "ffd8ffe000104a46494600010100000100010000ffdb0043000302020202020302020203030303040604040404040806"
+          "06050609080a0a090809090a0c0f0c0a0b0e0b09090d110d0e0f101011100a0c12131210130f101010ffdb0043010303"
+          "0304030408040408100b090b101010101010101010101010101010101010101010101010101010101010101010101010"
+          "1010101010101010101010101010ffc20011080008000803011100021101031101ffc400140001000000000000000000"
+          "00000000000008ffc4001501010100000000000000000000000000000508ffda000c03010002100310000001414a8e7f"
+          "ffc40014100100000000000000000000000000000000ffda00080101000105027fffc400141101000000000000000000"
+          "00000000000000ffda0008010301013f017fffc40014110100000000000000000000000000000000ffda000801020101"
+          "3f017fffc40014100100000000000000000000000000000000ffda0008010100063f027fffc400141001000000000000"
+          "00000000000000000000ffda0008010100013f217fffda000c03010002000300000010dfffc400141101000000000000"
+          "00000000000000000000ffda0008010301013f107fffc40014110100000000000000000000000000000000ffda000801"
+          "0201013f107fffc40014100100000000000000000000000000000000ffda0008010100013f107fffd9",
+          juce::Colour (0xffffff00), 6 },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::MemoryBlock bytes;
+        bytes.loadFromHexString (c.hex);
+        const auto image = BitmapDecoder::decode (bytes.getData(), bytes.getSize());
+        ASSERT_TRUE (image.isValid()) << c.what;
+
+        const auto pixel = image.getPixelAt (0, 0);
+        EXPECT_NEAR (pixel.getAlpha(), c.expected.getAlpha(), c.tolerance) << c.what;
+        EXPECT_NEAR (pixel.getRed(), c.expected.getRed(), c.tolerance) << c.what;
+        EXPECT_NEAR (pixel.getGreen(), c.expected.getGreen(), c.tolerance) << c.what;
+        EXPECT_NEAR (pixel.getBlue(), c.expected.getBlue(), c.tolerance) << c.what;
+    }
+}
