@@ -132,14 +132,15 @@ namespace
     }
 
     /** Calls fn with every number in a value as the SVG reader would see it (digits, a fraction and
-        an exponent; a sign does not change the magnitude). Colours and references ("#1e3", "url(#a9)")
-        hold no numbers. */
+        an exponent; a sign does not change the magnitude). Where the value holds colours and
+        references, "#1e3" and "url(#a9)" hold no numbers; anywhere else the reader passes over a
+        '#' and reads the digits after it. */
     template <typename Fn>
-    void forEachNumber (const juce::String& value, Fn&& fn)
+    void forEachNumber (const juce::String& value, bool holdsColours, Fn&& fn)
     {
         for (auto p = value.getCharPointer(); ! p.isEmpty();)
         {
-            if (*p == '#')
+            if (*p == '#' && holdsColours)
             {
                 for (++p; ! p.isEmpty() && (juce::CharacterFunctions::isLetterOrDigit (*p) || *p == '_' || *p == '-' || *p == ':' || *p == '.'); ++p) {}
                 continue;
@@ -166,10 +167,18 @@ namespace
         }
     }
 
+    /** The attributes whose '#' starts a colour or a reference for the SVG reader. */
+    bool holdsColoursOrReferences (const juce::String& name)
+    {
+        static const juce::StringArray names { "fill", "stroke", "stop-color", "flood-color", "lighting-color", "color",
+                                               "clip-path", "mask", "filter", "marker-start", "marker-mid", "marker-end", "style" };
+        return names.contains (name);
+    }
+
     std::vector<double> numbersOf (const juce::String& value)
     {
         std::vector<double> numbers;
-        forEachNumber (value, [&numbers] (double v) { numbers.push_back (v); });
+        forEachNumber (value, false, [&numbers] (double v) { numbers.push_back (v); });
         return numbers;
     }
 
@@ -269,11 +278,11 @@ namespace
 
         for (int i = 0; i < e.getNumAttributes(); ++i)
             if (! holdsNoGeometry (e.getAttributeName (i)))
-                forEachNumber (e.getAttributeValue (i), take);
+                forEachNumber (e.getAttributeValue (i), holdsColoursOrReferences (e.getAttributeName (i)), take);
 
         // Style sheets carry lengths too; other text is text.
         if (e.getTagNameWithoutNamespace() == "style")
-            forEachNumber (e.getAllSubText(), take);
+            forEachNumber (e.getAllSubText(), true, take);
 
         return largest;
     }
