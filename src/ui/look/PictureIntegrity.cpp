@@ -131,6 +131,20 @@ namespace
         return juce::CharacterFunctions::isDigit (*p) || (*p == '.' && juce::CharacterFunctions::isDigit (p[1]));
     }
 
+    /** What the SVG reader multiplies a length by for the unit that follows it. A percentage is
+        taken of the viewBox, whose sides are at most the largest number allowed (1e6). */
+    double getUnitScale (juce::String::CharPointerType unit) noexcept
+    {
+        const auto is = [&unit] (char a, char b) { return unit[0] == (juce::juce_wchar) a && unit[1] == (juce::juce_wchar) b; };
+
+        if (is ('i', 'n'))   return 96.0;
+        if (is ('c', 'm'))   return 96.0 / 2.54;
+        if (is ('m', 'm'))   return 96.0 / 25.4;
+        if (is ('p', 'c'))   return 15.0;
+        if (*unit == '%')    return 1.0e4;
+        return 1.0;
+    }
+
     /** Calls fn with every number in a value as the SVG reader would see it (digits, a fraction and
         an exponent; a sign does not change the magnitude). Where the value holds colours and
         references, "#1e3" and "url(#a9)" hold no numbers; anywhere else the reader passes over a
@@ -163,7 +177,7 @@ namespace
                 while (juce::CharacterFunctions::isDigit (*p))  token << *p++;
             }
 
-            fn (std::strtod (token.toRawUTF8(), nullptr));
+            fn (std::strtod (token.toRawUTF8(), nullptr) * getUnitScale (p));
         }
     }
 

@@ -47,6 +47,7 @@ TEST (SvgPicture, RefusesWhatJucesSvgReaderMishandles)
         { "a large number in a style sheet", R"x(<style>.a { stroke-width: 4e12 }</style><rect class="a" width="4" height="4"/>)x" },
         // Found by fuzzing: outside colours, JUCE's path reader passes over a '#' and reads on.
         { "a large number after a '#' in path data", "<path d=\"M10,0 L40,.1 ####" + std::string (40, '1') + ",10\"/>" },
+        { "a length in inches beyond the limit", R"x(<g transform="scale(100)"><rect width="900000in" height="1"/></g>)x" },
         { "scales that multiply beyond the limit",
           R"x(<g transform="scale(5000)"><g transform="scale(5000)"><rect width="100" height="100"/></g></g>)x" },
         { "a tiny viewBox in a large picture", R"x(<svg width="100000" height="100000" viewBox="0 0 0.0001 0.0001"><rect width="1" height="1"/></svg>)x" },
