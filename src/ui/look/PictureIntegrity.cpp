@@ -324,6 +324,10 @@ namespace
             const auto end = text.size() - 1;
             juce::juce_wchar command = 0;
 
+            // The reader starts after any leading blanks.
+            while (isBlank (text[position]))
+                ++position;
+
             // Each round moves on at least one character; far more rounds than that is a loop.
             for (size_t rounds = 0; rounds <= 4 * end + 8; ++rounds)
             {

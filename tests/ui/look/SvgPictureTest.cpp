@@ -61,6 +61,7 @@ TEST (SvgPicture, RefusesWhatJucesSvgReaderMishandles)
         { "a path ending in a line command and a comma", R"x(<path d="M10,0 v, "/>)x" },
         { "a path ending in a stray letter and a blank", R"x(<path d="M10 0 V10 x "/>)x" },
         { "a close command taken as a missing number", "<path d=\"hz\r\"/>" },
+        { "a line command after a leading blank", "<path d=\"\rV\"/>" },
         { "the path data the fuzzer found first",
           "<path d=\"M10,80 Cz40,10 DFKcHuaTianKaiTi?ho-W310 150,80 z" + std::string (34, '\r') + "*" + std::string (6, '\r')
             + "DFKcHuaTianKaiTi?ho-W310 150,80' z" + std::string (65, '\r') + "\"/>" },
