@@ -20,6 +20,7 @@ namespace
         {
             e.getController().isCtrlDown = [this] { return ctrlDown; };
             processor.ghostActive.store (true);
+            e.timerCallback();
         }
 
         /** One Ctrl press and release, reported the way X11 does: as modifier changes only. */
@@ -83,6 +84,7 @@ TEST_F (EditorKeyRouting, InAHostCtrlWaitsForTheClickToo)
     std::unique_ptr<OrvantisAudioProcessorEditor> e (dynamic_cast<OrvantisAudioProcessorEditor*> (hosted.createEditor()));
     e->getController().isCtrlDown = [this] { return ctrlDown; };
     hosted.ghostActive.store (true);
+    e->timerCallback();
 
     pressAndReleaseCtrl (*e);
     EXPECT_FALSE (hosted.listenToGhost.load());
@@ -177,14 +179,21 @@ TEST_F (EditorKeyRouting, OneCtrlPressTogglesListeningOnceWhicheverRouteReportsI
     EXPECT_FALSE (processor.listenToGhost.load());
 }
 
-TEST_F (EditorKeyRouting, RTogglesListeningAndTheTickReportsTheSourceThroughTheController)
+TEST_F (EditorKeyRouting, RTogglesListeningOnlyWithASourceAndTheTickReportsItThroughTheController)
 {
     auto& e = openEditor();
+    const juce::KeyPress typedR ('r', {}, 'r');
+
+    // Nothing to listen to: R is consumed and listening stays off, as on the footer's icon.
+    e.timerCallback();
+    EXPECT_TRUE (e.keyPressed (typedR, &e));
+    EXPECT_FALSE (processor.listenToGhost.load());
+    EXPECT_FALSE (e.getFooter().ghostPill.active);
+
     processor.ghostActive.store (true);
     e.timerCallback();
     EXPECT_TRUE (e.getFooter().isGhostSourceAvailable());
 
-    const juce::KeyPress typedR ('r', {}, 'r');
     EXPECT_TRUE (e.keyPressed (typedR, &e));
     EXPECT_TRUE (processor.listenToGhost.load());
     EXPECT_TRUE (e.getFooter().ghostPill.active);
