@@ -184,22 +184,18 @@ TEST_F (EditorKeyRouting, RTogglesListeningOnlyWithASourceAndTheTickReportsItThr
     auto& e = openEditor();
     const juce::KeyPress typedR ('r', {}, 'r');
 
-    // Nothing to listen to: R is consumed and listening stays off, as on the footer's icon.
-    e.timerCallback();
-    EXPECT_TRUE (e.keyPressed (typedR, &e));
-    EXPECT_FALSE (processor.listenToGhost.load());
-    EXPECT_FALSE (e.getFooter().ghostPill.active);
-
-    processor.ghostActive.store (true);
-    e.timerCallback();
-    EXPECT_TRUE (e.getFooter().isGhostSourceAvailable());
-
-    EXPECT_TRUE (e.keyPressed (typedR, &e));
-    EXPECT_TRUE (processor.listenToGhost.load());
-    EXPECT_TRUE (e.getFooter().ghostPill.active);
-    EXPECT_TRUE (e.keyPressed (typedR, &e));
-    EXPECT_FALSE (processor.listenToGhost.load());
-    EXPECT_FALSE (e.getFooter().ghostPill.active);
+    // Without a source R is consumed and listening stays off, as on the footer's icon.
+    const struct { bool source; bool listeningAfter; } presses[] { { false, false }, { true, true }, { true, false } };
+    for (const auto& p : presses)
+    {
+        SCOPED_TRACE (p.source);
+        processor.ghostActive.store (p.source);
+        e.timerCallback();
+        EXPECT_EQ (e.getFooter().isGhostSourceAvailable(), p.source);
+        EXPECT_TRUE (e.keyPressed (typedR, &e));
+        EXPECT_EQ (processor.listenToGhost.load(), p.listeningAfter);
+        EXPECT_EQ (e.getFooter().ghostPill.active, p.listeningAfter);
+    }
 
     processor.ghostActive.store (false);
     e.timerCallback();
