@@ -8,7 +8,10 @@
 
 #include "processor/IDisplayStateStore.h"
 #include "processor/OrvantisAudioProcessor.h"
+#include "services/AnalyticsEvent.h"
 #include "services/PresetManager.h"
+#include "services/UpdateChecker.h"
+#include "ui/common/DesktopOpener.h"
 #include "ui/common/HintManager.h"
 #include "ui/editor/AboutPanel.h"
 #include "ui/editor/CallbackTimer.h"
@@ -23,6 +26,7 @@
 #include "ui/editor/PerformanceDisplay.h"
 #include "ui/editor/SpaceInvadersOverlay.h"
 #include "ui/editor/UIController.h"
+#include "ui/editor/ViewSnapshot.h"
 #include "ui/look/OrvantisLookAndFeel.h"
 #include "ui/preferences/CalibrationPanel.h"
 #include "ui/preferences/PreferencePanel.h"
@@ -146,6 +150,64 @@ public:
     int getMeteringWidth() const noexcept { return meteringWidth; }
     bool isFullScreen() const noexcept { return fullScreen; }
 
+    //============================================================================== reference, metering, snapshot and usage commands
+    /** Controller slot 2: the ghost source came or went. The footer, the views and the source icons
+        follow, and listening always ends. */
+    void referenceAvailabilityChanged (bool available);
+    /** Controller slot 9 (key R and the Ctrl gesture): the GHOST pill's listen look, then the processor. */
+    void setListeningFromKey (bool listening);
+    /** Controller slot 18: the stereo panel shown or hidden, its pill following without notification. */
+    void setStereoPanelVisible (bool shown);
+    /** Key B and the strip's Close pill: the footer's strip flag flips and the strip follows. */
+    void toggleReferenceStrip();
+    /** The footer's REF pill changed the strip flag. */
+    void referenceStripToggled (bool open);
+    /** The strip finished a load: one the user started makes the file the comparison source; a
+        failed or restored one keeps the source. */
+    void referenceLoadFinished (bool ok);
+
+    /** The settings panel's meter callbacks; they write no setting (the panel stores its pages). */
+    void setGoniometerMode (GoniometerMode mode);
+    void setLoudnessScaleRange (float minimum, float maximum);
+    void setLoudnessTarget (float target);
+    void setLoudnessResetOnPlay (bool shouldReset);
+    /** -1 is the start-up choice "last unit" and changes nothing; a unit is shown and stored. */
+    void setLoudnessUnitChoice (int unit);
+
+    /** Key E and the SNAPSHOT pill: a PNG of the content, confirmed by a toast in the hint bar. */
+    void takeSnapshot();
+    /** Version, view, channel mode and, in the spectrum view, the analyser's settings. */
+    SnapshotCaption makeSnapshotCaption() const;
+    /** The save dialog's result: with 1 (Save) and a name that is not blank after trimming, the
+        preset is written, the header's label refreshed and "preset_saved" queued once written.
+        True when a file was written. */
+    bool savePresetNamed (int modalResult, juce::AlertWindow& dialog);
+    /** The save dialog's modal callback: it saves through the editor while the editor exists, then
+        resets the dialog's look-and-feel and deletes it. Enter the modal state without deleting
+        the dialog on dismissal, as this callback does it. */
+    static juce::ModalComponentManager::Callback* makeSavePresetCallback (OrvantisAudioProcessorEditor& editor,
+                                                                          juce::AlertWindow* dialog);
+    /** The update checker's result handler: it holds a weak reference to the editor and feeds its
+        header while both exist. */
+    static UpdateChecker::ResultCallback makeUpdateResultCallback (OrvantisAudioProcessorEditor& editor);
+
+    /** Queues a usage event with the processor's sender (sent only with the user's consent). */
+    void trackUsageEvent (const AnalyticsEvent& event);
+    /** Where usage events go instead of the processor's sender while set; for tests. */
+    std::function<void (const AnalyticsEvent&)> usageEventSink;
+    /** How the toast's withdrawal is scheduled (juce::Timer::callAfterDelay); tests run it by hand. */
+    std::function<void (int milliseconds, std::function<void()> callback)> scheduleAfterDelay;
+
+    static constexpr int toastWithdrawalDelayMs = 2500;
+
+    HintManager& getHintManager() noexcept { return hintManager; }
+    DesktopOpener& getDesktopOpener() noexcept { return desktopOpener; }
+    DropOverlay& getDropOverlay() noexcept { return dropOverlay; }
+    PerformanceDisplay& getPerformanceDisplay() noexcept { return performanceDisplay; }
+    bool isReferenceStripOpen() const noexcept { return referenceStripOpen; }
+    bool isStereoPanelShown() const noexcept { return stereoPanelShown; }
+    bool isLoudnessPanelShown() const noexcept { return loudnessPanelShown; }
+
 private:
     //============================================================================== construction steps
     void applyLookSettings();
@@ -178,6 +240,13 @@ private:
     void showOverlay (juce::Component& panel, std::function<void()> onBackdropClick);
     void hideOverlay (juce::Component* panel);
     void destroyOverlayLater (juce::Component* panel, PanelBackdrop* panelBackdrop);
+
+    //============================================================================== reference, snapshot and usage helpers
+    void wireHeaderServices();
+    void fillReferenceSlots (UIController::Callbacks& slots);
+    bool isOverlayPanelOpen() const;
+    void showToast (const juce::String& message);
+    void scheduleToastWithdrawal();
 
     //============================================================================== members
     OrvantisAudioProcessor& orvantisProcessor;
@@ -225,6 +294,9 @@ private:
     bool lastCtrlDown = false;
     bool lastReferencePlayable = false;
     bool lastSidechainPresent = false;
+
+    // reference, snapshot and usage commands
+    DesktopOpener desktopOpener;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (OrvantisAudioProcessorEditor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvantisAudioProcessorEditor)

@@ -255,19 +255,13 @@ void OrvantisAudioProcessorEditor::showPreferences()
     preferencePanel->onHighDpiChanged = [this] (bool on) { analyser.setHighDpi (on); };
     preferencePanel->onRendererChanged = [this] (bool) { applyRendererSetting(); };
     preferencePanel->onFollowNyquistChanged = [this] (bool follow) { waterfall.setFollowNyquist (follow); };
-    preferencePanel->onGoniometerModeChanged = [this] (GoniometerMode mode) { stereoPanel.setGoniometerMode ((int) mode); };
+    preferencePanel->onGoniometerModeChanged = [this] (GoniometerMode mode) { setGoniometerMode (mode); };
     preferencePanel->onBandHintsChanged = [this] (bool on) { analyser.setBandHints (on); };
     preferencePanel->onPianoKeysChanged = [this] (bool on) { analyser.setPianoKeyboard (on); };
-    preferencePanel->onLufsScaleChanged = [this] (float lo, float hi) { loudnessPanel.setScaleRange (lo, hi); };
-    preferencePanel->onLufsTargetChanged = [this] (float target) { loudnessPanel.setTarget (target); };
-    preferencePanel->onLufsResetOnPlayChanged = [this] (bool on) { orvantisProcessor.resetLoudnessOnPlay.store (on); };
-    preferencePanel->onLufsUnitChanged = [this] (int unit)
-    {
-        if (unit == -1)
-            return;
-        loudnessPanel.setUnit (unit);
-        setLufsUnit (unit);
-    };
+    preferencePanel->onLufsScaleChanged = [this] (float lo, float hi) { setLoudnessScaleRange (lo, hi); };
+    preferencePanel->onLufsTargetChanged = [this] (float target) { setLoudnessTarget (target); };
+    preferencePanel->onLufsResetOnPlayChanged = [this] (bool on) { setLoudnessResetOnPlay (on); };
+    preferencePanel->onLufsUnitChanged = [this] (int unit) { setLoudnessUnitChoice (unit); };
     preferencePanel->setKeyController (&controller);
     preferencePanel->loadKeyMap();
     preferencePanel->onClose = [this] { closePreferences(); };

@@ -175,8 +175,7 @@ void OrvantisAudioProcessorEditor::setViewMode (int mode)
 
     viewMode = mode;
 
-    if (auto* analytics = orvantisProcessor.getAnalytics())
-        analytics->trackEvent (AnalyticsEvent::viewModeChanged (mode));
+    trackUsageEvent (AnalyticsEvent::viewModeChanged (mode));
 
     analyser.setVisible (mode == 0);
     oscilloscope.setVisible (mode == 1);
@@ -259,8 +258,3 @@ bool OrvantisAudioProcessorEditor::keyStateChanged (bool, juce::Component*)
 {
     return false;
 }
-
-bool OrvantisAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray&) { return false; }
-void OrvantisAudioProcessorEditor::fileDragEnter (const juce::StringArray&, int, int) {}
-void OrvantisAudioProcessorEditor::fileDragExit (const juce::StringArray&) {}
-void OrvantisAudioProcessorEditor::filesDropped (const juce::StringArray&, int, int) {}

@@ -73,7 +73,11 @@ void OrvantisAudioProcessorEditor::wireAnalyserAndFooter()
     analyser.onFullscreenToggle = [this] (bool on) { setFullScreen (on); };
     analyser.onDbRangeChanged = [this] { saveSpectrumSettings (analyser); };
 
-    footer.onChannelModeChanged = [this] (int mode) { waterfall.setChannelMode (mode); };
+    footer.onChannelModeChanged = [this] (int mode)
+    {
+        waterfall.setChannelMode (mode);
+        trackUsageEvent (AnalyticsEvent::channelModeChanged (mode));
+    };
     footer.onGhostChanged = [this] (bool visible) { waterfall.setGhostVisible (visible); };
     footer.onFreezeChanged = [this] (bool frozen) { waterfall.setFrozen (frozen); };
     footer.onWaterfallFftChanged = [this] (int i) { waterfall.setFftOrder (11 + juce::jlimit (0, 2, i)); };
@@ -105,35 +109,11 @@ void OrvantisAudioProcessorEditor::wirePresetManager()
     if (orvantisProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
         header->onAudioSettings = [] {};
 
-    auto& checker = orvantisProcessor.getUpdateChecker();
-    checker.setCallback ([weak = juce::WeakReference<OrvantisAudioProcessorEditor> (this)] (juce::String version, bool available)
-    {
-        if (auto* editor = weak.get(); editor != nullptr && editor->header != nullptr)
-            editor->header->setUpdateAvailable (available, version);
-    });
-    header->setUpdateAvailable (checker.isUpdateAvailable(), checker.getLatestKnownVersion());
+    wireHeaderServices();
 
     contentRoot.addAndMakeVisible (*header);
     contentRoot.addAndMakeVisible (footer);
     contentRoot.addChildComponent (referenceStrip);
-}
-
-void OrvantisAudioProcessorEditor::wireReferenceStrip()
-{
-    referenceStrip.getHostSampleRate = [this] { return orvantisProcessor.getSampleRate(); };
-    referenceStrip.isListeningToReference = [this] { return orvantisProcessor.listenToGhost.load(); };
-    referenceStrip.onStateChanged = [this] { storeDisplayStateInProcessor(); };
-    referenceStrip.onLoaded = [this] (bool ok)
-    {
-        if (ok && ! referenceStrip.keepSourceOnLoad)
-            orvantisProcessor.referenceSource.store (referenceSourceFile);
-        updateSourceIcons();
-    };
-    referenceStrip.onSourceChanged = [this] (ReferenceSource source) { setReferenceSource (source); };
-    referenceStrip.onClose = [this] { footer.refPill.triggerClick(); };
-
-    footer.onListenToggled = [this] (bool listening) { setReferenceListening (listening); };
-    lastSampleRate = orvantisProcessor.getSampleRate();
 }
 
 void OrvantisAudioProcessorEditor::handHintServiceToChildren()
@@ -152,16 +132,7 @@ void OrvantisAudioProcessorEditor::handHintServiceToChildren()
 void OrvantisAudioProcessorEditor::fillControllerSlots()
 {
     UIController::Callbacks slots;
-    slots.isReferenceListenAvailable = [this] { return orvantisProcessor.ghostActive.load(); };
-    slots.setReferenceListenFlag = [this] (bool listening) { setReferenceListening (listening); };
-    slots.onReferenceAvailabilityChanged = [this] (bool available)
-    {
-        footer.setGhostSourceAvailable (available);
-        analyser.setGhostSourceAvailable (available);
-        oscilloscope.setGhostSourceAvailable (available);
-        waterfall.setGhostSourceAvailable (available);
-        updateSourceIcons();
-    };
+    fillReferenceSlots (slots);
     slots.getPillState = [this]
     {
         return UIController::PillState { analyser.isFrozen(), footer.midPill.getToggleState(),
