@@ -178,15 +178,15 @@ public:
     void takeSnapshot();
     /** Version, view, channel mode and, in the spectrum view, the analyser's settings. */
     SnapshotCaption makeSnapshotCaption() const;
-    /** The save dialog's result: with 1 (Save) and a name that is not blank after trimming, the
-        preset is written, the header's label refreshed and "preset_saved" queued once written.
-        True when a file was written. */
-    bool savePresetNamed (int modalResult, juce::AlertWindow& dialog);
-    /** The save dialog's modal callback: it saves through the editor while the editor exists, then
-        resets the dialog's look-and-feel and deletes it. Enter the modal state without deleting
-        the dialog on dismissal, as this callback does it. */
+    /** The save dialog's result and the text of its "name" field: with 1 (Save) and a name that is
+        not blank after trimming, the preset is written, the header's label refreshed and
+        "preset_saved" queued once written. True when a file was written. */
+    bool savePresetNamed (int modalResult, const juce::String& typedName);
+    /** The save dialog's modal callback: while the editor exists it saves the text of the dialog's
+        text field "name", then it resets the dialog's look-and-feel and deletes the dialog. Enter the
+        modal state without deleting the dialog on dismissal, as this callback does it. */
     static juce::ModalComponentManager::Callback* makeSavePresetCallback (OrvantisAudioProcessorEditor& editor,
-                                                                          juce::AlertWindow* dialog);
+                                                                          juce::Component* dialog);
     /** The update checker's result handler: it holds a weak reference to the editor and feeds its
         header while both exist. */
     static UpdateChecker::ResultCallback makeUpdateResultCallback (OrvantisAudioProcessorEditor& editor);

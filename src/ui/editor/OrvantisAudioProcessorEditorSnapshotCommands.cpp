@@ -7,6 +7,15 @@ namespace
 {
     const juce::String snapshotKeys ("KEY E");
 
+    /** The text of the dialog's field "name" (an AlertWindow's text editors are its children). */
+    juce::String typedPresetName (juce::Component& dialog)
+    {
+        for (auto* child : dialog.getChildren())
+            if (auto* field = dynamic_cast<juce::TextEditor*> (child); field != nullptr && field->getName() == "name")
+                return field->getText();
+        return {};
+    }
+
     juce::String makeAnalyserSummary (const SpectrumAnalyzer& analyser)
     {
         const int order = juce::jlimit (0, 30, analyser.getFftOrder());
@@ -82,12 +91,12 @@ void OrvantisAudioProcessorEditor::takeSnapshot()
 }
 
 //==============================================================================
-bool OrvantisAudioProcessorEditor::savePresetNamed (int modalResult, juce::AlertWindow& dialog)
+bool OrvantisAudioProcessorEditor::savePresetNamed (int modalResult, const juce::String& typedName)
 {
     if (modalResult != 1)
         return false;
 
-    const auto name = dialog.getTextEditorContents ("name").trim();
+    const auto name = typedName.trim();
     if (name.isEmpty())
         return false;
 
@@ -103,14 +112,14 @@ bool OrvantisAudioProcessorEditor::savePresetNamed (int modalResult, juce::Alert
 }
 
 juce::ModalComponentManager::Callback* OrvantisAudioProcessorEditor::makeSavePresetCallback (OrvantisAudioProcessorEditor& editor,
-                                                                                            juce::AlertWindow* dialog)
+                                                                                            juce::Component* dialog)
 {
     return juce::ModalCallbackFunction::create ([weak = juce::WeakReference<OrvantisAudioProcessorEditor> (&editor),
-                                                 window = juce::Component::SafePointer<juce::AlertWindow> (dialog),
+                                                 window = juce::Component::SafePointer<juce::Component> (dialog),
                                                  lookAndFeel = editor.lookAndFeelHolder] (int result)
     {
         if (auto* e = weak.get(); e != nullptr && window != nullptr)
-            e->savePresetNamed (result, *window);
+            e->savePresetNamed (result, typedPresetName (*window));
 
         // The shared look-and-feel is held until here, so it outlives the window that uses it.
         if (auto* w = window.getComponent())
