@@ -128,7 +128,7 @@ TEST_F (EditorStateExchange, TheTickHandsTheHostTempoToTheScopeAndAsksForTheLoop
     processor.hostBpm = 96.0;
     const int requests = e.getReferencePanel().getLoopAnalysisRequestCount();
     e.timerCallback();
-    EXPECT_DOUBLE_EQ (e.getOscilloscope().bpm, 96.0);
+    EXPECT_DOUBLE_EQ (e.getOscilloscope().getBpm(), 96.0);
     EXPECT_EQ (e.getReferencePanel().getLoopAnalysisRequestCount(), requests);
 
     processor.setRateAndBufferSizeDetails (44100.0, 512);
