@@ -190,14 +190,10 @@ namespace
                 {
                     std::string_view name;
                     bool selfClosing = false;
-                    if (! scanName (name) || ! scanAttributes (selfClosing))
+                    if ((int) open.size() >= PresetFileCheck::maxDepth || ! scanName (name) || ! scanAttributes (selfClosing))
                         return false;
                     if (! selfClosing)
-                    {
-                        if ((int) open.size() >= PresetFileCheck::maxDepth)
-                            return false;
                         open.push_back (name);
-                    }
                 }
 
                 if (! open.empty() && ! scanCharacters ('<'))
