@@ -21,4 +21,8 @@ namespace PluginState
     bool readPluginState (juce::AudioProcessorValueTreeState& parameters,
                           juce::ValueTree& displayState,
                           const void* data, int sizeInBytes);
+
+    /** Sets every parameter whose value is not a finite number back to its default, notifying the
+        host: after any replacement of the parameter state from a file. */
+    void restoreNonFiniteParametersToDefault (juce::AudioProcessorValueTreeState& parameters);
 }

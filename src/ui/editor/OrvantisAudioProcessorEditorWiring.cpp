@@ -97,7 +97,7 @@ void OrvantisAudioProcessorEditor::buildHeader()
 
 void OrvantisAudioProcessorEditor::wirePresetManager()
 {
-    presetManager.getDisplayState = [this] { return binder.capture(); };
+    presetManager.getDisplayState = [this] { return binder.capture (viewMode); };
     presetManager.onParametersLoaded = [this] { footer.syncOutputEnables(); };
     presetManager.setCurrentPresetName (orvantisProcessor.displayState.getProperty (StateIds::presetName).toString());
     presetManager.applyDisplayState = [this] (const juce::ValueTree& tree) { applyDisplayState (tree); };

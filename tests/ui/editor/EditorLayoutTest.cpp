@@ -59,6 +59,7 @@ TEST_F (EditorLayout, EveryArrangementPlacesThePartsWhereTheyBelong)
     {
         SCOPED_TRACE (c.name);
         clearSettings();
+        processor.displayState = juce::ValueTree (StateIds::display);  // the last case's view stays with the processor
         auto& e = openEditor();
         c.arrange (e);
         for (const auto& [name, rect] : c.expected)
