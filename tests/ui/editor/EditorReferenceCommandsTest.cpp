@@ -1,6 +1,7 @@
 #include <chrono>
 #include <thread>
 
+#include "processor/StateIds.h"
 #include "services/SettingsStore.h"
 #include "ui/editor/EditorTestHelpers.h"
 #include "ui/reference/ReferenceTestFixtures.h"
@@ -138,6 +139,33 @@ TEST_F (EditorReferenceCommands, AUserLoadMakesTheFileTheSourceARestoredOrFailed
         EXPECT_EQ (e.getReferencePanel().getSidechainToggle().getToggleState(), c.expectedSource == referenceSourceSidechain) << c.what;
         closeEditor();
     }
+}
+
+TEST_F (EditorReferenceCommands, ARestoredProjectKeepsItsSideChainThoughItLoadsTheFile)
+{
+    const auto file = writeTone ("project-ref.wav");
+    juce::MemoryBlock saved;
+    {
+        OrvantisAudioProcessor source;
+        source.displayState.setProperty (StateIds::refFilePath, file.getFullPathName(), nullptr);
+        source.displayState.setProperty (StateIds::refSource, (int) referenceSourceSidechain, nullptr);
+        source.getStateInformation (saved);
+    }
+
+    auto& e = openEditor();
+    processor.sidechainPresent = true;
+    e.setReferenceSource (referenceSourceFile);
+    processor.setStateInformation (saved.getData(), (int) saved.getSize());
+    dispatchPendingMessages();  // the change message applies the restored tree
+
+    ASSERT_EQ (e.getReferencePanel().getFilePath(), file.getFullPathName());
+    ASSERT_TRUE (tickStripUntilSettled());
+    EXPECT_EQ (processor.referenceSource.load(), (int) referenceSourceSidechain);
+
+    // The same file loaded by the user afterwards becomes the source.
+    e.getReferencePanel().openReferenceFile (file.getFullPathName());
+    ASSERT_TRUE (tickStripUntilSettled());
+    EXPECT_EQ (processor.referenceSource.load(), (int) referenceSourceFile);
 }
 
 TEST_F (EditorReferenceCommands, KeyBAndTheStripsCloseShareOneToggleThatLaysOutAtOnce)
