@@ -89,7 +89,6 @@ public:
     void applyRendererSetting();
     void setUiScale (float scale);
     void setFullScreen (bool shouldBeFullScreen);
-    void showPreferences();
     void showCalibration();
     void closeCalibration();
     void toggleGameOverlay();
@@ -146,6 +145,31 @@ public:
     int getMeteringWidth() const noexcept { return meteringWidth; }
     bool isFullScreen() const noexcept { return fullScreen; }
 
+    //============================================================================== preset and panel commands
+    /** Opens a web page's address; returns false when nothing could be started. */
+    using LinkOpener = std::function<bool (const juce::String& address)>;
+    /** Starts the desktop's browser with the address as one argument (no shell in between). */
+    static LinkOpener makeBrowserOpener();
+    /** The maker's site address followed by path, through linkOpener; nothing without a site. */
+    void openMakerPage (const juce::String& path);
+    void showPreferences();
+    void closePreferences();
+    void showAbout();
+    void closeAbout();
+    AboutPanel* getAboutPanel() noexcept { return aboutPanel.get(); }
+    /** What the save dialog's "name" field starts with: the current preset's name, empty for "Init". */
+    juce::String getSaveDialogInitialName() const;
+    /** The save dialog (a window on the desktop from its construction). */
+    std::unique_ptr<juce::AlertWindow> createSavePresetDialog();
+    void showSavePresetDialog();
+    /** The user's stored key remapping over the codes: lower-case letters become upper case, a
+        stored 0 unbinds, a slot without a stored value keeps its code. */
+    static void loadKeyRemaps (std::array<int, UIController::numKeySlots>& codes);
+    /** How the Help links and the about panel's link open; tests replace it. */
+    LinkOpener linkOpener = makeBrowserOpener();
+    /** The maker's site ("https://" and host) the links lead to; empty opens nothing. */
+    juce::String makerSiteAddress = UpdateChecker::getMakerSiteAddress();
+
 private:
     //============================================================================== construction steps
     void applyLookSettings();
@@ -162,6 +186,9 @@ private:
     void applyWindowSize();
     void handHintServiceToChildren();
     void fillControllerSlots();
+    void wireHeaderCommands();
+    void wirePreferencePanel (PreferencePanel& panel);
+    void presetNameChosen (int result, const juce::String& name);
 
     //============================================================================== teardown steps
     void pushDisplayStateAtTeardown();
@@ -173,7 +200,6 @@ private:
     bool isReferencePlayable() const;
     void meteringDividerDragged (float movement);
     void showMeteringPanel (bool stereo, bool show);
-    void closePreferences();
     void closeAboutPanel();
     void showOverlay (juce::Component& panel, std::function<void()> onBackdropClick);
     void hideOverlay (juce::Component* panel);
