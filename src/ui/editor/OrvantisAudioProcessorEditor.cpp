@@ -101,6 +101,7 @@ OrvantisAudioProcessorEditor::OrvantisAudioProcessorEditor (OrvantisAudioProcess
     waterfall.shouldShowTooltip = [this] { return analyser.getShowTooltip(); };
     controller.setVisualizerControls (&analyser);
     fillControllerSlots();
+    loadKeyRemaps (controller.keyCodes);
 
     // Timers and the change subscription come last, so that no tick or restore message ever
     // reaches a half-built editor.
@@ -316,7 +317,10 @@ void OrvantisAudioProcessorEditor::clearChildCallbacks()
     if (calibrationPanel != nullptr)
         calibrationPanel->onClose = nullptr;
     if (aboutPanel != nullptr)
+    {
         aboutPanel->onClose = nullptr;
+        aboutPanel->onOpenLink = nullptr;
+    }
     if (backdrop != nullptr)
         backdrop->onClick = nullptr;
     if (gameOverlay != nullptr)

@@ -93,7 +93,6 @@ public:
     void applyRendererSetting();
     void setUiScale (float scale);
     void setFullScreen (bool shouldBeFullScreen);
-    void showPreferences();
     void showCalibration();
     void closeCalibration();
     void toggleGameOverlay();
@@ -182,11 +181,6 @@ public:
         not blank after trimming, the preset is written, the header's label refreshed and
         "preset_saved" queued once written. True when a file was written. */
     bool savePresetNamed (int modalResult, const juce::String& typedName);
-    /** The save dialog's modal callback: while the editor exists it saves the text of the dialog's
-        text field "name", then it resets the dialog's look-and-feel and deletes the dialog. Enter the
-        modal state without deleting the dialog on dismissal, as this callback does it. */
-    static juce::ModalComponentManager::Callback* makeSavePresetCallback (OrvantisAudioProcessorEditor& editor,
-                                                                          juce::Component* dialog);
     /** The update checker's result handler: it holds a weak reference to the editor and feeds its
         header while both exist. */
     static UpdateChecker::ResultCallback makeUpdateResultCallback (OrvantisAudioProcessorEditor& editor);
@@ -208,6 +202,31 @@ public:
     bool isStereoPanelShown() const noexcept { return stereoPanelShown; }
     bool isLoudnessPanelShown() const noexcept { return loudnessPanelShown; }
 
+    //============================================================================== preset and panel commands
+    /** Opens a web page's address; returns false when nothing could be started. */
+    using LinkOpener = std::function<bool (const juce::String& address)>;
+    /** Starts the desktop's browser with the address as one argument (no shell in between). */
+    static LinkOpener makeBrowserOpener();
+    /** The maker's site address followed by path, through linkOpener; nothing without a site. */
+    void openMakerPage (const juce::String& path);
+    void showPreferences();
+    void closePreferences();
+    void showAbout();
+    void closeAbout();
+    AboutPanel* getAboutPanel() noexcept { return aboutPanel.get(); }
+    /** What the save dialog's "name" field starts with: the current preset's name, empty for "Init". */
+    juce::String getSaveDialogInitialName() const;
+    /** The save dialog (a window on the desktop from its construction). */
+    std::unique_ptr<juce::AlertWindow> createSavePresetDialog();
+    void showSavePresetDialog();
+    /** The user's stored key remapping over the codes: lower-case letters become upper case, a
+        stored 0 unbinds, a slot without a stored value keeps its code. */
+    static void loadKeyRemaps (std::array<int, UIController::numKeySlots>& codes);
+    /** How the Help links and the about panel's link open; tests replace it. */
+    LinkOpener linkOpener = makeBrowserOpener();
+    /** The maker's site ("https://" and host) the links lead to; empty opens nothing. */
+    juce::String makerSiteAddress = UpdateChecker::getMakerSiteAddress();
+
 private:
     //============================================================================== construction steps
     void applyLookSettings();
@@ -224,6 +243,9 @@ private:
     void applyWindowSize();
     void handHintServiceToChildren();
     void fillControllerSlots();
+    void wireHeaderCommands();
+    void wirePreferencePanel (PreferencePanel& panel);
+    void presetNameChosen (int result, const juce::String& name);
 
     //============================================================================== teardown steps
     void pushDisplayStateAtTeardown();
@@ -235,7 +257,6 @@ private:
     bool isReferencePlayable() const;
     void meteringDividerDragged (float movement);
     void showMeteringPanel (bool stereo, bool show);
-    void closePreferences();
     void closeAboutPanel();
     void showOverlay (juce::Component& panel, std::function<void()> onBackdropClick);
     void hideOverlay (juce::Component* panel);

@@ -21,7 +21,6 @@ void OrvantisAudioProcessorEditor::wireHeaderServices()
     header->setUpdateAvailable (checker.isUpdateAvailable(), checker.getLatestKnownVersion());
 
     header->onSnapshot = [this] { takeSnapshot(); };
-    header->onPresetLoaded = [this] (const juce::String& name) { trackUsageEvent (AnalyticsEvent::presetLoaded (name)); };
 }
 
 void OrvantisAudioProcessorEditor::trackUsageEvent (const AnalyticsEvent& event)

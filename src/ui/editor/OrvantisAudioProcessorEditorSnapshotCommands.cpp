@@ -7,15 +7,6 @@ namespace
 {
     const juce::String snapshotKeys ("KEY E");
 
-    /** The text of the dialog's field "name" (an AlertWindow's text editors are its children). */
-    juce::String typedPresetName (juce::Component& dialog)
-    {
-        for (auto* child : dialog.getChildren())
-            if (auto* field = dynamic_cast<juce::TextEditor*> (child); field != nullptr && field->getName() == "name")
-                return field->getText();
-        return {};
-    }
-
     juce::String makeAnalyserSummary (const SpectrumAnalyzer& analyser)
     {
         const int order = juce::jlimit (0, 30, analyser.getFftOrder());
@@ -109,24 +100,4 @@ bool OrvantisAudioProcessorEditor::savePresetNamed (int modalResult, const juce:
         trackUsageEvent (AnalyticsEvent::presetSaved (name));
 
     return saved;
-}
-
-juce::ModalComponentManager::Callback* OrvantisAudioProcessorEditor::makeSavePresetCallback (OrvantisAudioProcessorEditor& editor,
-                                                                                            juce::Component* dialog)
-{
-    return juce::ModalCallbackFunction::create ([weak = juce::WeakReference<OrvantisAudioProcessorEditor> (&editor),
-                                                 window = juce::Component::SafePointer<juce::Component> (dialog),
-                                                 lookAndFeel = editor.lookAndFeelHolder] (int result)
-    {
-        if (auto* e = weak.get(); e != nullptr && window != nullptr)
-            e->savePresetNamed (result, typedPresetName (*window));
-
-        // The shared look-and-feel is held until here, so it outlives the window that uses it.
-        if (auto* w = window.getComponent())
-        {
-            w->setLookAndFeel (nullptr);
-            delete w;
-        }
-        juce::ignoreUnused (lookAndFeel);
-    });
 }

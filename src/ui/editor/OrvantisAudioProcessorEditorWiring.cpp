@@ -10,18 +10,9 @@
 
 namespace
 {
-    constexpr std::array<int, 6> overlapChoices { 2, 4, 8, 16, 32, 64 };
-    constexpr std::array<float, 5> decayChoices { 0.0f, 0.85f, 0.95f, 0.99f, 0.997f };
-    constexpr std::array<float, 5> slopeChoices { 0.0f, 1.5f, 3.0f, 4.5f, 6.0f };
-
-    template <typename Choices, typename Value>
-    int indexWithin (const Choices& choices, Value value, Value tolerance, int fallback)
-    {
-        for (size_t i = 0; i < choices.size(); ++i)
-            if (std::abs (choices[i] - value) <= tolerance)
-                return (int) i;
-        return fallback;
-    }
+    constexpr auto& overlapChoices = HintBar::overlapChoices;
+    constexpr auto& decayChoices = HintBar::decayChoices;
+    constexpr auto& slopeChoices = HintBar::slopeChoices;
 }
 
 void OrvantisAudioProcessorEditor::wireHintBarPills()
@@ -33,9 +24,9 @@ void OrvantisAudioProcessorEditor::wireHintBarPills()
     };
 
     select (hintBar.fftPill, analyser.getFftOrder() - 8);
-    select (hintBar.overlapPill, indexWithin (overlapChoices, analyser.getOverlapFactor(), 0, 1));
-    select (hintBar.decayPill, indexWithin (decayChoices, analyser.getCurveDecay(), 0.001f, 2));
-    select (hintBar.slopePill, indexWithin (slopeChoices, analyser.getSlopeDb(), 0.01f, 0));
+    select (hintBar.overlapPill, HintBar::overlapIndexFor (analyser.getOverlapFactor()));
+    select (hintBar.decayPill, HintBar::decayIndexFor (analyser.getCurveDecay()));
+    select (hintBar.slopePill, HintBar::slopeIndexFor (analyser.getSlopeDb()));
     select (hintBar.smoothingPill, analyser.getSmoothingMode());
 
     auto applyAndSave = [this] (auto&& apply)
@@ -105,9 +96,7 @@ void OrvantisAudioProcessorEditor::wirePresetManager()
     header->setPresetManager (&presetManager);
     header->updatePresetLabel();
 
-    // The menu offers "Audio Settings..." only where the standalone wrapper owns the device.
-    if (orvantisProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
-        header->onAudioSettings = [] {};
+    wireHeaderCommands();
 
     wireHeaderServices();
 

@@ -46,16 +46,16 @@ TEST_F (EditorServiceCommands, TheHeaderStartsFromTheStoredAnswerAndFollowsTheCh
         writeRawSettings ({ { SettingsKeys::latestKnownVersion, c.stored } });
         auto& e = openEditor();
         ASSERT_NE (e.getHeader(), nullptr);
-        EXPECT_EQ (e.getHeader()->updateAvailable, c.available) << c.stored;
-        EXPECT_EQ (e.getHeader()->latestVersion, c.stored);
+        EXPECT_EQ (e.getHeader()->isUpdateAvailable(), c.available) << c.stored;
+        EXPECT_EQ (e.getHeader()->getLatestVersion(), c.stored);
         closeEditor();
     }
 
     auto& e = openEditor();
     auto onResult = OrvantisAudioProcessorEditor::makeUpdateResultCallback (e);
     onResult ("2.0.1", true);
-    EXPECT_TRUE (e.getHeader()->updateAvailable);
-    EXPECT_EQ (e.getHeader()->latestVersion, "2.0.1");
+    EXPECT_TRUE (e.getHeader()->isUpdateAvailable());
+    EXPECT_EQ (e.getHeader()->getLatestVersion(), "2.0.1");
 
     // An answer after the editor closed finds no editor and touches nothing.
     closeEditor();

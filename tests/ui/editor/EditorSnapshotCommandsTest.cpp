@@ -8,18 +8,6 @@ namespace
 using orvantis::test::EditorFixture;
 using orvantis::test::dispatchPendingMessages;
 
-/** Holds its field as an AlertWindow does: a child text editor named "name". */
-struct NameDialog : juce::Component
-{
-    explicit NameDialog (const juce::String& typed)
-    {
-        field.setText (typed);
-        addAndMakeVisible (field);
-    }
-
-    juce::TextEditor field { "name" };
-};
-
 /** An editor whose reveal and delayed toast withdrawal are recorded instead of run, over a home
     that holds only the folders a test makes. */
 class EditorSnapshotCommands : public EditorFixture
@@ -95,6 +83,7 @@ TEST_F (EditorSnapshotCommands, AnOpenPanelRefusesTheSnapshotAndWritesNothing)
     const Case cases[] = {
         { "settings", [] (OrvantisAudioProcessorEditor& e) { e.showPreferences(); } },
         { "calibration", [] (OrvantisAudioProcessorEditor& e) { e.showCalibration(); } },
+        { "about", [] (OrvantisAudioProcessorEditor& e) { e.showAbout(); } },
         { "mini game", [] (OrvantisAudioProcessorEditor& e) { e.toggleGameOverlay(); } },
     };
 
@@ -234,26 +223,6 @@ TEST_F (EditorSnapshotCommands, AFailedPresetWriteQueuesNoEventAndKeepsTheName)
     EXPECT_TRUE (events.empty());
     EXPECT_EQ (e.getPresetManager().getCurrentPresetName(), "Init");
     EXPECT_TRUE (presetFolder().existsAsFile());
-}
-
-TEST_F (EditorSnapshotCommands, TheDialogCallbackSavesWhileTheEditorLivesAndAlwaysDeletesTheDialog)
-{
-    for (const bool editorAlive : { true, false })
-    {
-        auto& e = openRecordingEditor();
-        auto* dialog = new NameDialog ("  Keys ");
-        juce::Component::SafePointer<juce::Component> watch (dialog);
-        std::unique_ptr<juce::ModalComponentManager::Callback> callback (OrvantisAudioProcessorEditor::makeSavePresetCallback (e, dialog));
-
-        if (! editorAlive)
-            closeEditor();
-        callback->modalStateFinished (1);
-
-        EXPECT_EQ (watch.getComponent(), nullptr) << "editor alive: " << editorAlive;
-        EXPECT_EQ (presetFolder().getChildFile ("Keys.xml").existsAsFile(), editorAlive);
-        presetFolder().getChildFile ("Keys.xml").deleteFile();
-        closeEditor();
-    }
 }
 
 } // namespace
