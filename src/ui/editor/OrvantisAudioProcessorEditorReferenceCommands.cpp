@@ -47,6 +47,10 @@ void OrvantisAudioProcessorEditor::referenceAvailabilityChanged (bool available)
 
 void OrvantisAudioProcessorEditor::setListeningFromKey (bool listening)
 {
+    // As on the footer's listen icon: switching on needs a source, switching off never fails.
+    if (listening && ! footer.isGhostSourceAvailable())
+        return;
+
     if (listening != footer.ghostPill.active)
         footer.setListening (listening);
     setReferenceListening (listening);

@@ -64,11 +64,7 @@ void OrvantisAudioProcessorEditor::wireAnalyserAndFooter()
     analyser.onFullscreenToggle = [this] (bool on) { setFullScreen (on); };
     analyser.onDbRangeChanged = [this] { saveSpectrumSettings (analyser); };
 
-    footer.onChannelModeChanged = [this] (int mode)
-    {
-        waterfall.setChannelMode (mode);
-        trackUsageEvent (AnalyticsEvent::channelModeChanged (mode));
-    };
+    footer.onChannelModeChanged = [this] (int mode) { handleChannelModeChanged (mode); };
     footer.onGhostChanged = [this] (bool visible) { waterfall.setGhostVisible (visible); };
     footer.onFreezeChanged = [this] (bool frozen) { waterfall.setFrozen (frozen); };
     footer.onWaterfallFftChanged = [this] (int i) { waterfall.setFftOrder (11 + juce::jlimit (0, 2, i)); };
@@ -122,30 +118,7 @@ void OrvantisAudioProcessorEditor::fillControllerSlots()
 {
     UIController::Callbacks slots;
     fillReferenceSlots (slots);
-    slots.getPillState = [this]
-    {
-        return UIController::PillState { analyser.isFrozen(), footer.midPill.getToggleState(),
-                                         footer.sidePill.getToggleState(), orvantisProcessor.listenToGhost.load(),
-                                         footer.stereoPill.getToggleState() };
-    };
-    slots.setFreeze = [this] (bool frozen)
-    {
-        analyser.setFrozen (frozen);
-        oscilloscope.setFrozen (frozen);
-        waterfall.setFrozen (frozen);
-        footer.freezePill.setToggleState (frozen, juce::dontSendNotification);
-    };
-    slots.toggleFullscreen = [this]
-    {
-        setFullScreen (! fullScreen);
-        analyser.setFullscreenButtonState (fullScreen);
-    };
-    slots.cycleViewMode = [this]
-    {
-        const int mode = (viewMode + 1) % 3;
-        setViewMode (mode);
-        footer.setViewMode (mode);
-    };
+    fillModeCommandSlots (slots);
     controller.setCallbacks (std::move (slots));
 }
 

@@ -95,8 +95,12 @@ TEST_F (EditorReferenceCommands, ListeningEndsWhenTheSourceComesAsWellAsWhenItGo
     {
         processor.ghostActive = availableBefore;
         e.timerCallback();
-        slots.setReferenceListening (true);  // key R
-        EXPECT_TRUE (isListening()) << "the R key acts on the processor and the footer alike";
+        slots.setReferenceListening (true);  // key R: it needs a source
+        EXPECT_EQ (isListening(), availableBefore) << "the R key acts on the processor and the footer alike";
+
+        // However listening came about (the processor's own flag, the GHOST pill's look).
+        slots.setReferenceListenFlag (true);
+        e.getFooter().setListening (true);
 
         processor.ghostActive = ! availableBefore;
         e.timerCallback();

@@ -79,19 +79,23 @@ TEST_F (EditorSnapshotCommands, AnOpenPanelRefusesTheSnapshotAndWritesNothing)
     home.getChildFile ("Pictures").createDirectory();
     const auto snapshots = home.getChildFile ("Pictures/Orvantis");
 
-    struct Case { const char* panel; std::function<void (OrvantisAudioProcessorEditor&)> open; };
+    // The game takes every key for itself, so the SNAPSHOT pill is what can still reach it.
+    struct Case { const char* panel; std::function<void (OrvantisAudioProcessorEditor&)> open; bool byKey; };
     const Case cases[] = {
-        { "settings", [] (OrvantisAudioProcessorEditor& e) { e.showPreferences(); } },
-        { "calibration", [] (OrvantisAudioProcessorEditor& e) { e.showCalibration(); } },
-        { "about", [] (OrvantisAudioProcessorEditor& e) { e.showAbout(); } },
-        { "mini game", [] (OrvantisAudioProcessorEditor& e) { e.toggleGameOverlay(); } },
+        { "about", [] (OrvantisAudioProcessorEditor& e) { e.showAbout(); }, true },
+        { "settings", [] (OrvantisAudioProcessorEditor& e) { e.showPreferences(); }, true },
+        { "calibration", [] (OrvantisAudioProcessorEditor& e) { e.showCalibration(); }, false },
+        { "mini game", [] (OrvantisAudioProcessorEditor& e) { e.toggleGameOverlay(); }, false },
     };
 
     for (const auto& c : cases)
     {
         auto& e = openRecordingEditor();
         c.open (e);
-        e.getController().callbacks.takeSnapshot();  // key E
+        if (c.byKey)
+            EXPECT_TRUE (e.keyPressed (juce::KeyPress ('e', {}, 'e'), &e)) << c.panel;
+        else
+            e.getHeader()->onSnapshot();
 
         EXPECT_EQ (shownHint(), "KEY E: Close the panel first") << c.panel;
         EXPECT_TRUE (pngsIn (snapshots).isEmpty()) << c.panel;
@@ -118,7 +122,7 @@ TEST_F (EditorSnapshotCommands, ASavedSnapshotIsRevealedAndItsToastWithdrawnLate
 
     // A second snapshot in the same second replaces the first toast; the first withdrawal then
     // removes the second toast early, as the handle is reset whatever it holds.
-    e.getController().callbacks.takeSnapshot();
+    EXPECT_TRUE (e.keyPressed (juce::KeyPress ('e', {}, 'e'), &e));
     EXPECT_EQ (pngsIn (snapshots).size(), 2);
     EXPECT_EQ (e.getHintManager().getNumEntries(), 1);
     ASSERT_EQ (withdrawals.size(), 2u);
