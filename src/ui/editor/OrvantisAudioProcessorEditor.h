@@ -212,8 +212,6 @@ public:
     //============================================================================== preset and panel commands
     /** Opens a web page's address; returns false when nothing could be started. */
     using LinkOpener = std::function<bool (const juce::String& address)>;
-    /** Starts the desktop's browser with the address as one argument (no shell in between). */
-    static LinkOpener makeBrowserOpener();
     /** The maker's site address followed by path, through linkOpener; nothing without a site. */
     void openMakerPage (const juce::String& path);
     void showPreferences();
@@ -230,7 +228,7 @@ public:
         stored 0 unbinds, a slot without a stored value keeps its code. */
     static void loadKeyRemaps (std::array<int, UIController::numKeySlots>& codes);
     /** How the Help links and the about panel's link open; tests replace it. */
-    LinkOpener linkOpener = makeBrowserOpener();
+    LinkOpener linkOpener = [this] (const juce::String& address) { return desktopOpener.open (address); };
     /** The maker's site ("https://" and host) the links lead to; empty opens nothing. */
     juce::String makerSiteAddress = UpdateChecker::getMakerSiteAddress();
 

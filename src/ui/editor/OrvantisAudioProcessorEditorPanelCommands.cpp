@@ -17,16 +17,6 @@ namespace
 }
 
 //============================================================================== links
-OrvantisAudioProcessorEditor::LinkOpener OrvantisAudioProcessorEditor::makeBrowserOpener()
-{
-    // JUCE's own launcher hands the address to a shell; an argument list keeps it one argument.
-    return [] (const juce::String& address)
-    {
-        juce::ChildProcess process;
-        return process.start (juce::StringArray { "xdg-open", address }, 0);
-    };
-}
-
 void OrvantisAudioProcessorEditor::openMakerPage (const juce::String& path)
 {
     if (makerSiteAddress.isEmpty() || ! linkOpener)
