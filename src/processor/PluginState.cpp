@@ -35,7 +35,7 @@ bool writePluginState (juce::AudioProcessorValueTreeState& parameters,
     return true;
 }
 
-static void restoreNonFiniteParametersToDefault (juce::AudioProcessorValueTreeState& parameters)
+void restoreNonFiniteParametersToDefault (juce::AudioProcessorValueTreeState& parameters)
 {
     // JUCE parses "nan" and "inf" as numbers and its range clamps let NaN through; a project
     // file must never be able to put NaN into the audio path.

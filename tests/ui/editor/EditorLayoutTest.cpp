@@ -59,6 +59,7 @@ TEST_F (EditorLayout, EveryArrangementPlacesThePartsWhereTheyBelong)
     {
         SCOPED_TRACE (c.name);
         clearSettings();
+        processor.displayState = juce::ValueTree (StateIds::display);  // the last case's view stays with the processor
         auto& e = openEditor();
         c.arrange (e);
         for (const auto& [name, rect] : c.expected)
@@ -263,5 +264,21 @@ TEST_F (EditorLayout, EscapeClosesTheOpenPanelAndIsOtherwiseLeftToTheShortcuts)
     EXPECT_TRUE (e.keyPressed (escape, &e));
     EXPECT_TRUE (captured);
     EXPECT_TRUE (e.getCalibrationPanel()->isVisible());
+}
+}
+
+namespace
+{
+TEST_F (EditorLayout, ThePerformanceReadOutWaitsHiddenInItsCornerWithTheProcessor)
+{
+    auto& e = openEditor();
+    auto& readOut = e.getPerformanceDisplay();
+    EXPECT_FALSE (readOut.isVisible());
+    EXPECT_EQ (readOut.getParentComponent(), &e.getContentRoot());
+    EXPECT_EQ (readOut.getBounds(), Rect (2, 2, 210, 178));
+    EXPECT_NE (readOut.getCachedComponentImage(), nullptr);
+
+    readOut.timerCallback();
+    EXPECT_TRUE (readOut.getLastSummary().isNotEmpty()) << "figures come only from a processor";
 }
 }

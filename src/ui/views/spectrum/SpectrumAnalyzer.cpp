@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "services/SettingsStore.h"
+#include "services/SpectrumSettingsPersistence.h"
 #include "ui/look/ThemePalette.h"
 
 namespace
@@ -268,6 +270,10 @@ void SpectrumAnalyzer::refreshColours()
     secondaryColour = currentPalette.secondaryTrace;
     referencePrimaryColour = currentPalette.referencePrimaryTrace;
     referenceSecondaryColour = currentPalette.referenceSecondaryTrace;
+    {
+        ScopedSettings settings;
+        loadTraceColours (settings.file(), *this);
+    }
     backgroundColour = currentPalette.background;
     gridColour = currentPalette.grid.withAlpha ((juce::uint8) 128);
     labelColour = currentPalette.textDim;

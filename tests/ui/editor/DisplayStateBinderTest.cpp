@@ -1,0 +1,452 @@
+#include <sys/stat.h>
+
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "processor/OrvantisAudioProcessor.h"
+#include "processor/StateIds.h"
+#include "services/PresetManager.h"
+#include "ui/editor/DisplayStateBinder.h"
+#include "ui/editor/DisplayStateValues.h"
+#include "ui/reference/ReferenceTestFixtures.h"
+
+namespace
+{
+using orvantis::test::FixtureFolder;
+
+/** Every call the binder or the footer makes on a view, in order. */
+using Journal = std::vector<juce::String>;
+
+class RecordingAnalyser : public ISpectrumControls, public IFftSettings
+{
+public:
+    explicit RecordingAnalyser (Journal& j) : journal (j) {}
+
+    void setPrimaryVisible (bool v) override { journal.push_back ("primary " + juce::String ((int) v)); }
+    void setSecondaryVisible (bool v) override { journal.push_back ("secondary " + juce::String ((int) v)); }
+    void setGhostVisible (bool v) override { journal.push_back ("ghost " + juce::String ((int) v)); }
+    void setFrozen (bool f) override { frozen = f; }
+    bool isFrozen() const override { return frozen; }
+    void setChannelMode (int m) override { journal.push_back ("channel " + juce::String (m)); }
+    void setGhostSourceAvailable (bool) override {}
+    void setPeakHold (bool on) override { peakHold = on; journal.push_back ("hold " + juce::String ((int) on)); }
+    bool isPeakHold() const override { return peakHold; }
+    void setAudition (bool, float, float, bool) override {}
+
+    void setFftOrder (int o) override { order = o; journal.push_back ("fftOrder " + juce::String (o)); }
+    int getFftOrder() const override { return order; }
+    void setOverlapFactor (int f) override { overlap = f; journal.push_back ("overlap " + juce::String (f)); }
+    int getOverlapFactor() const override { return overlap; }
+    void setSmoothingMode (int m) override { smoothing = m; journal.push_back ("smoothing " + juce::String (m)); }
+    int getSmoothingMode() const override { return smoothing; }
+    void setCurveDecay (float d) override { decay = d; journal.push_back ("decay"); }
+    float getCurveDecay() const override { return decay; }
+    void setSlopeDb (float s) override { slope = s; journal.push_back ("slope"); }
+    float getSlopeDb() const override { return slope; }
+
+    Journal& journal;
+    bool frozen = false, peakHold = false;
+    int order = 13, overlap = 4, smoothing = 0;
+    float decay = 0.95f, slope = 0.0f;
+};
+
+class RecordingScope : public IOscilloscopeControls
+{
+public:
+    explicit RecordingScope (Journal& j) : journal (j) {}
+
+    void setPrimaryVisible (bool) override {}
+    void setSecondaryVisible (bool) override {}
+    void setGhostVisible (bool) override {}
+    void setFrozen (bool) override {}
+    bool isFrozen() const override { return false; }
+    void setChannelMode (int) override {}
+    void setGhostSourceAvailable (bool) override {}
+    void setVerticalScale (float s) override { scale = s; journal.push_back ("vScale"); }
+    void setTimeDivision (int i) override { division = i; }
+    void setSyncMode (int m) override { sync = m; }
+    int getSyncMode() const override { return sync; }
+    void setFreeWindowIndex (int i) override { window = i; }
+    float getWindowLengthMs() const override { return 0.0f; }
+    void setTimeOffset (double beats) override { offset = beats; journal.push_back ("timeOffset"); }
+    double getTimeOffset() const override { return offset; }
+    void setBpm (double) override {}
+    void setSpectralColoring (bool on) override { spectral = on; }
+    bool isSpectralColoring() const override { return spectral; }
+    void setSplitView (bool) override {}
+    bool isSplitView() const override { return false; }
+    void setDbCursorEnabled (bool) override {}
+    bool isDbCursorEnabled() const override { return false; }
+    void setDisplayBrightness (float) override {}
+    float getDisplayBrightness() const override { return 1.0f; }
+
+    Journal& journal;
+    float scale = 0.75f;
+    int division = 2, sync = 0, window = 1;
+    double offset = 0.0;
+    bool spectral = false;
+};
+
+/** The binder over the real footer, waterfall, hint bar and reference strip, with recording
+    stand-ins for the analyser and the oscilloscope. */
+struct BinderRig
+{
+    BinderRig()
+    {
+        footer.onReferenceToggled = [this] (bool open)
+        {
+            journal.push_back ("strip " + juce::String ((int) open) + " loop " + juce::String (juce::roundToInt (strip.getLoopStart())) + ".."
+                               + juce::String (juce::roundToInt (strip.getLoopEnd())));
+        };
+        journal.clear();
+    }
+
+    void apply (const juce::ValueTree& tree)
+    {
+        binder.apply (tree, [this] (int mode) { viewModes.push_back (mode); });
+    }
+
+    /** A tree as a restore delivers it: every value as text. */
+    static juce::ValueTree textTree (std::initializer_list<std::pair<const char*, juce::String>> keys)
+    {
+        juce::ValueTree tree (StateIds::display);
+        for (const auto& [key, text] : keys)
+            tree.setProperty (key, text, nullptr);
+        return tree;
+    }
+
+    int indexOf (const juce::String& entryStart) const
+    {
+        for (size_t i = 0; i < journal.size(); ++i)
+            if (journal[i].startsWith (entryStart))
+                return (int) i;
+        return -1;
+    }
+
+    OrvantisAudioProcessor processor;
+    Journal journal;
+    RecordingAnalyser analyser { journal };
+    RecordingScope scope { journal };
+    FooterBar footer { nullptr, processor.parameters, &analyser, &scope };
+    WaterfallView waterfall;
+    HintBar hints;
+    ReferencePanel strip { processor.referencePlayer, processor };
+    std::vector<int> viewModes;
+    ReferenceSource source = referenceSourceSidechain;
+    DisplayStateBinder binder { footer, analyser, scope, waterfall, hints, strip,
+                                [this] { return source; },
+                                [this] (ReferenceSource s)
+                                {
+                                    source = s;
+                                    journal.push_back ("source " + juce::String ((int) s) + " file " + strip.getFilePath()
+                                                       + " loop " + juce::String (juce::roundToInt (strip.getLoopEnd())));
+                                } };
+};
+
+class DisplayStateBinderApply : public ::testing::Test
+{
+protected:
+    FixtureFolder folder;
+
+    juce::File writeWav (const juce::String& name)
+    {
+        const auto file = folder.file (name);
+        EXPECT_TRUE (orvantis::test::writeWithJuce (file, orvantis::test::makeSine (48000.0, 0.5, 440.0, 0.25f), 48000.0));
+        return file;
+    }
+};
+
+// The clamps, tables and fallbacks of each key, one tree at a time.
+TEST_F (DisplayStateBinderApply, EachKeyIsClampedAndMappedAsItsControlsAllow)
+{
+    const struct Case
+    {
+        const char* name;
+        std::initializer_list<std::pair<const char*, juce::String>> keys;
+        std::function<void (BinderRig&)> check;
+    } cases[] {
+        { "fft order 20", { { "fftOrder", "20" } }, [] (BinderRig& r)
+          {
+              EXPECT_EQ (r.analyser.order, 16);
+              EXPECT_EQ (r.hints.fftPill.selectedIndex, 8);
+              EXPECT_EQ (r.journal, Journal { "fftOrder 16" });
+              EXPECT_TRUE (r.viewModes.empty());
+          } },
+        { "overlap 3", { { "overlapFactor", "3" } }, [] (BinderRig& r)
+          {
+              EXPECT_EQ (r.analyser.overlap, 4);
+              EXPECT_EQ (r.hints.overlapPill.selectedIndex, 1);
+          } },
+        { "overlap 32", { { "overlapFactor", "32" } }, [] (BinderRig& r) { EXPECT_EQ (r.hints.overlapPill.selectedIndex, 4); } },
+        { "decay 0.95 in single precision", { { "curveDecay", juce::String ((double) 0.95f, 17) } }, [] (BinderRig& r)
+          {
+              EXPECT_EQ (r.analyser.decay, 0.95f);
+              EXPECT_EQ (r.hints.decayPill.selectedIndex, 2);
+          } },
+        { "decay 0.9", { { "curveDecay", "0.9" } }, [] (BinderRig& r)
+          {
+              EXPECT_EQ (r.analyser.decay, 0.9f);
+              EXPECT_EQ (r.hints.decayPill.selectedIndex, 2);
+          } },
+        { "decay 0.997", { { "curveDecay", "0.997" } }, [] (BinderRig& r) { EXPECT_EQ (r.hints.decayPill.selectedIndex, 4); } },
+        { "slope 4.5", { { "slope", "4.5" } }, [] (BinderRig& r) { EXPECT_EQ (r.hints.slopePill.selectedIndex, 3); } },
+        { "slope 2 matches no pill", { { "slope", "2" } }, [] (BinderRig& r)
+          {
+              EXPECT_EQ (r.analyser.slope, 2.0f);
+              EXPECT_EQ (r.hints.slopePill.selectedIndex, 0);
+          } },
+        { "smoothing 9", { { "smoothing", "9" } }, [] (BinderRig& r)
+          {
+              EXPECT_EQ (r.analyser.smoothing, 3);
+              EXPECT_EQ (r.hints.smoothingPill.selectedIndex, 3);
+          } },
+        { "loop -5..200", { { "refLoopStart", "-5" }, { "refLoopEnd", "200" } }, [] (BinderRig& r)
+          {
+              EXPECT_EQ (r.strip.getLoopStart(), 0.0);
+              EXPECT_EQ (r.strip.getLoopEnd(), 60.0);
+          } },
+        { "loop 10..10.5", { { "refLoopStart", "10" }, { "refLoopEnd", "10.5" } }, [] (BinderRig& r)
+          {
+              EXPECT_EQ (r.strip.getLoopStart(), 10.0);
+              EXPECT_EQ (r.strip.getLoopEnd(), 11.0);
+          } },
+        { "a lone loop start", { { "refLoopStart", "7" } }, [] (BinderRig& r)
+          {
+              EXPECT_EQ (r.strip.getLoopStart(), 0.0);
+              EXPECT_EQ (r.strip.getLoopEnd(), 20.0);
+          } },
+        { "reference source 5", { { "refSource", "5" } }, [] (BinderRig& r) { EXPECT_EQ (r.source, referenceSourceSidechain); } },
+        { "reference source 1", { { "refSource", "1" } }, [] (BinderRig& r) { EXPECT_EQ (r.source, referenceSourceFile); } },
+        { "view mode 7", { { "viewMode", "7" } }, [] (BinderRig& r) { EXPECT_EQ (r.viewModes, std::vector<int> { 0 }); } },
+        { "view mode 2", { { "viewMode", "2" } }, [] (BinderRig& r) { EXPECT_EQ (r.viewModes, std::vector<int> { 2 }); } },
+        { "channel mode 9", { { "channelMode", "9" } }, [] (BinderRig& r)
+          {
+              EXPECT_EQ (r.footer.channelPill.selectedIndex, 3);
+              EXPECT_EQ (r.footer.midPill.getButtonText(), "L+R  ");
+              EXPECT_NE (r.indexOf ("channel 3"), -1);
+          } },
+        { "vertical scale 4", { { "vScale", "4" } }, [] (BinderRig& r)
+          {
+              EXPECT_EQ (r.footer.scopeScalePill.selectedIndex, 4);
+              EXPECT_EQ (r.scope.scale, 5.0f);
+          } },
+        { "free running, window 8", { { "scopeSync", "1" }, { "scopeFreeWindow", "8" } }, [] (BinderRig& r)
+          {
+              EXPECT_EQ (r.scope.sync, 1);
+              EXPECT_EQ (r.scope.window, 5);
+              EXPECT_EQ (r.footer.scopeWindowPill.selectedIndex, 5);
+          } },
+        { "division -3", { { "timeDivision", "-3" } }, [] (BinderRig& r) { EXPECT_EQ (r.scope.division, 0); } },
+        { "waterfall 8k, 240 rows, sharp off, mono", { { "wtfFftIndex", "2" }, { "wtfScrollSpeed", "3" }, { "wtfReassign", "0" }, { "wtfColorScheme", "3" } },
+          [] (BinderRig& r)
+          {
+              EXPECT_EQ (r.waterfall.getFftOrder(), 13);
+              EXPECT_EQ (r.waterfall.getRowsPerSecond(), 240);
+              EXPECT_FALSE (r.waterfall.isReassignmentEnabled());
+              EXPECT_FALSE (r.footer.sharpPill.getToggleState());
+              EXPECT_EQ (r.waterfall.getColourScheme(), 3);
+          } },
+        { "peak hold on", { { "infinitePeak", "1" } }, [] (BinderRig& r)
+          {
+              EXPECT_TRUE (r.analyser.peakHold);
+              EXPECT_TRUE (r.footer.holdPill.getToggleState());
+          } },
+        { "trim 30 dB", { { "refTrimDb", "30" } }, [] (BinderRig& r) { EXPECT_EQ (r.strip.getTrimDb(), 12.0f); } },
+        { "match off", { { "refMatchLoudness", "0" } }, [] (BinderRig& r) { EXPECT_FALSE (r.strip.isMatchingLoudness()); } },
+        { "no keys at all", {}, [] (BinderRig& r) { EXPECT_TRUE (r.journal.empty()); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        BinderRig rig;
+        rig.apply (BinderRig::textTree (c.keys));
+        c.check (rig);
+    }
+}
+
+// A non-finite real in a project or preset is as if the key were not there.
+TEST_F (DisplayStateBinderApply, NonFiniteRealsAreIgnoredLikeAbsentKeys)
+{
+    const char* doubleKeys[] { "timeOffset", "curveDecay", "slope", "refLoopStart", "refLoopEnd", "refTrimDb" };
+    for (const auto* key : doubleKeys)
+    {
+        for (const auto* text : { "nan", "inf", "-inf" })
+        {
+            SCOPED_TRACE (juce::String (key) + " = " + text);
+            BinderRig rig;
+            rig.strip.setTrimDb (3.0f);
+            rig.scope.offset = 2.0;
+            auto tree = BinderRig::textTree ({ { key, text } });
+            // The partner of a loop end that is a number: one unusable end leaves the loop.
+            if (juce::String (key) == "refLoopStart")
+                tree.setProperty ("refLoopEnd", "30", nullptr);
+            if (juce::String (key) == "refLoopEnd")
+                tree.setProperty ("refLoopStart", "5", nullptr);
+
+            rig.apply (tree);
+            EXPECT_TRUE (rig.journal.empty()) << rig.journal.front();
+            EXPECT_EQ (rig.analyser.decay, 0.95f);
+            EXPECT_EQ (rig.analyser.slope, 0.0f);
+            EXPECT_EQ (rig.scope.offset, 2.0);
+            EXPECT_EQ (rig.strip.getTrimDb(), 3.0f);
+            EXPECT_EQ (rig.strip.getLoopStart(), 0.0);
+            EXPECT_EQ (rig.strip.getLoopEnd(), 20.0);
+        }
+    }
+
+    // The same as doubles in the tree, as a tree built in memory holds them.
+    BinderRig rig;
+    juce::ValueTree tree (StateIds::display);
+    tree.setProperty (StateIds::curveDecay, std::numeric_limits<double>::quiet_NaN(), nullptr);
+    tree.setProperty (StateIds::channelMode, std::numeric_limits<double>::infinity(), nullptr);
+    rig.apply (tree);
+    EXPECT_TRUE (rig.journal.empty());
+    EXPECT_EQ (rig.footer.channelPill.selectedIndex, 0);
+}
+
+// Only an absolute path of an existing regular audio file is loaded; anything else counts as no
+// file, which clears the strip and, without "refSource", makes the side-chain the source.
+TEST_F (DisplayStateBinderApply, AReferencePathLoadsOnlyWhenItNamesAnAudioFile)
+{
+    const auto wav = writeWav ("kick.wav");
+    const auto folderWithAudioName = folder.file ("folder.wav");
+    folderWithAudioName.createDirectory();
+    const auto fifo = folder.file ("pipe.wav");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto text = folder.file ("notes.txt");
+    text.replaceWithText ("not audio");
+
+    const struct { const char* name; juce::String path; bool loads; } cases[] {
+        { "a WAV file", wav.getFullPathName(), true },
+        { "a missing file", folder.file ("gone.wav").getFullPathName(), false },
+        { "a folder", folderWithAudioName.getFullPathName(), false },
+        { "a FIFO", fifo.getFullPathName(), false },
+        { "a relative path", "kick.wav", false },
+        { "a text file", text.getFullPathName(), false },
+        { "no path", {}, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        BinderRig rig;
+        rig.strip.restoreReferenceFile (wav.getFullPathName());  // a file that was open before
+        rig.source = referenceSourceFile;
+
+        rig.apply (BinderRig::textTree ({ { "refFilePath", c.path } }));
+        EXPECT_EQ (rig.strip.getFilePath(), c.loads ? c.path : juce::String());
+        EXPECT_EQ (rig.source, c.loads ? referenceSourceFile : referenceSourceSidechain);
+        EXPECT_EQ (rig.strip.keepSourceOnLoad, c.loads);
+    }
+
+    // An explicit source wins over the path's.
+    BinderRig rig;
+    rig.apply (BinderRig::textTree ({ { "refFilePath", wav.getFullPathName() }, { "refSource", "0" } }));
+    EXPECT_EQ (rig.strip.getFilePath(), wav.getFullPathName());
+    EXPECT_EQ (rig.source, referenceSourceSidechain);
+}
+
+// Visibility before the channel mode, the file before the source and the loop, the strip last.
+TEST_F (DisplayStateBinderApply, KeysApplyInAnOrderWhereEachStepFindsWhatItNeeds)
+{
+    const auto wav = writeWav ("loop.wav");
+    BinderRig rig;
+    auto tree = PresetManager::makeDefaultDisplayState();
+    tree.setProperty (StateIds::secondaryVisible, false, nullptr);
+    tree.setProperty (StateIds::channelMode, 3, nullptr);
+    tree.setProperty (StateIds::refFilePath, wav.getFullPathName(), nullptr);
+    tree.removeProperty (StateIds::refSource, nullptr);
+    tree.setProperty (StateIds::refLoopStart, 2.0, nullptr);
+    tree.setProperty (StateIds::refLoopEnd, 9.0, nullptr);
+    tree.setProperty (StateIds::refPanelVisible, true, nullptr);
+    rig.apply (tree);
+
+    const int secondary = rig.indexOf ("secondary 0");
+    const int channel = rig.indexOf ("channel 3");
+    ASSERT_NE (secondary, -1);
+    ASSERT_NE (channel, -1);
+    EXPECT_LT (secondary, channel);
+
+    // The source is set once the file is the strip's and before the loop is.
+    const auto sourceEntry = "source 1 file " + wav.getFullPathName() + " loop 20";
+    EXPECT_NE (std::find (rig.journal.begin(), rig.journal.end(), sourceEntry), rig.journal.end());
+
+    // Opening the strip comes last, with its loop in place.
+    ASSERT_FALSE (rig.journal.empty());
+    EXPECT_EQ (rig.journal.back(), "strip 1 loop 2..9");
+    EXPECT_TRUE (rig.footer.isReferencePanelOpen());
+    EXPECT_TRUE (rig.footer.refPill.getToggleState());
+    EXPECT_EQ (rig.viewModes, std::vector<int> { 0 });
+}
+
+TEST (DisplayStateBinderCapture, TheTwentyEightKeysComeInOrderWithTheirTypes)
+{
+    BinderRig rig;
+    rig.scope.offset = 3.5;
+    rig.analyser.decay = 0.99f;
+    rig.strip.setTrimDb (-2.5f);
+    const auto tree = rig.binder.capture (2);
+
+    const auto defaults = PresetManager::makeDefaultDisplayState();
+    ASSERT_EQ (tree.getNumProperties(), 28);
+    ASSERT_EQ (defaults.getNumProperties(), 28);
+    EXPECT_TRUE (tree.hasType (StateIds::display));
+    for (int i = 0; i < 28; ++i)
+    {
+        const auto key = tree.getPropertyName (i);
+        SCOPED_TRACE (key.toString());
+        EXPECT_EQ (key, defaults.getPropertyName (i));
+        const auto& value = tree.getProperty (key);
+        const auto& model = defaults.getProperty (key);
+        EXPECT_EQ (value.isInt(), model.isInt());
+        EXPECT_EQ (value.isBool(), model.isBool());
+        EXPECT_EQ (value.isDouble(), model.isDouble());
+        EXPECT_EQ (value.isString(), model.isString());
+    }
+
+    EXPECT_EQ ((int) tree[StateIds::viewMode], 2);
+    EXPECT_EQ ((double) tree[StateIds::timeOffset], 3.5);
+    EXPECT_EQ ((double) tree[StateIds::curveDecay], (double) 0.99f);
+    EXPECT_EQ ((double) tree[StateIds::refTrimDb], -2.5);
+    EXPECT_EQ ((int) tree[StateIds::refSource], 0);
+}
+
+// The default tree applied to fresh controls gives the default tree back.
+TEST (DisplayStateBinderCapture, TheDefaultsSurviveApplyAndCapture)
+{
+    BinderRig rig;
+    rig.apply (PresetManager::makeDefaultDisplayState());
+    EXPECT_TRUE (rig.binder.capture (0).isEquivalentTo (PresetManager::makeDefaultDisplayState()));
+}
+
+TEST (DisplayStateValues, IntegersSaturateAndNonFiniteDoublesAreAbsent)
+{
+    using DisplayStateValues::readInt;
+    EXPECT_EQ (readInt ("12"), 12);
+    EXPECT_EQ (readInt (" -7x"), -7);
+    EXPECT_EQ (readInt ("nan"), 0);  // text reads as JUCE reads it
+    EXPECT_EQ (readInt ("99999999999999999999"), std::numeric_limits<int>::max());
+    EXPECT_EQ (readInt ("-2147483648"), std::numeric_limits<int>::min());
+    EXPECT_EQ (readInt ("-99999999999999999999"), std::numeric_limits<int>::min());
+    EXPECT_EQ (readInt (1.0e300), std::numeric_limits<int>::max());
+    EXPECT_EQ (readInt (std::numeric_limits<double>::quiet_NaN()), std::nullopt);
+    EXPECT_EQ (readInt (true), 1);
+
+    EXPECT_TRUE (DisplayStateValues::readBool ("yes"));
+    EXPECT_TRUE (DisplayStateValues::readBool ("99999999999999999999"));
+    EXPECT_FALSE (DisplayStateValues::readBool ("0"));
+    EXPECT_EQ (DisplayStateValues::readDouble ("-inf"), std::nullopt);
+    EXPECT_EQ (DisplayStateValues::readDouble ("2.5"), 2.5);
+    EXPECT_TRUE (std::isfinite (DisplayStateValues::toFloat (1.0e300)));
+
+    EXPECT_EQ (overlapFactorToIndex (64), 5);
+    EXPECT_EQ (overlapFactorToIndex (0), 1);
+    EXPECT_EQ (findChoiceIndex (0.8505f, DisplayStateValues::decayChoices, 0.001f, 2), 1);
+    EXPECT_EQ (findChoiceIndex (0.852f, DisplayStateValues::decayChoices, 0.001f, 2), 2);
+}
+}
