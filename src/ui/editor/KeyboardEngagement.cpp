@@ -1,0 +1,39 @@
+#include "ui/editor/KeyboardEngagement.h"
+
+namespace
+{
+    bool isInTemporaryWindow (juce::Component& component)
+    {
+        auto* peer = component.getPeer();
+        return peer != nullptr && (peer->getStyleFlags() & juce::ComponentPeer::windowIsTemporary) != 0;
+    }
+}
+
+KeyboardEngagement::KeyboardEngagement (juce::Component& editorToWatch, juce::AudioProcessor::WrapperType wrapperType)
+    : editor (editorToWatch),
+      needed (wrapperType != juce::AudioProcessor::wrapperType_Standalone
+              && wrapperType != juce::AudioProcessor::wrapperType_Undefined)
+{
+    editor.addMouseListener (this, true);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
+}
+
+KeyboardEngagement::~KeyboardEngagement()
+{
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+    editor.removeMouseListener (this);
+}
+
+void KeyboardEngagement::mouseDown (const juce::MouseEvent&)
+{
+    engaged = true;
+}
+
+void KeyboardEngagement::globalFocusChanged (juce::Component* focusedComponent)
+{
+    if (focusedComponent != nullptr
+        && (focusedComponent == &editor || editor.isParentOf (focusedComponent) || isInTemporaryWindow (*focusedComponent)))
+        return;
+
+    engaged = false;
+}
