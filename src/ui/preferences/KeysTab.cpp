@@ -54,6 +54,7 @@ KeysTab::KeysTab()
         row.keyButton.setButtonText (getKeyName (keyCodes[(size_t) slot]));
         row.keyButton.setTooltip (keyTooltip);
         row.keyButton.onClick = [this, slot] { beginCapture (slot); };
+        row.keyButton.setLookAndFeel (&keyButtonLook);
 
         if (isShownSlot (slot))
         {
@@ -72,6 +73,27 @@ KeysTab::~KeysTab()
 {
     // A capture must not outlive the page whose handler it calls.
     cancelCapture();
+    for (auto& row : rows)
+        row.keyButton.setLookAndFeel (nullptr);
+}
+
+void KeysTab::KeyButtonLook::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& background,
+                                                   bool highlighted, bool down)
+{
+    auto fill = background;
+    if (down || highlighted)
+        fill = fill.brighter (down ? 0.2f : 0.1f);
+
+    g.setColour (fill);
+    g.fillRoundedRectangle (button.getLocalBounds().toFloat().reduced (0.5f), 4.0f);
+}
+
+void KeysTab::KeyButtonLook::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
+{
+    g.setFont (Typography::makeFont (fontSize * Typography::textScale));
+    g.setColour (button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId
+                                                            : juce::TextButton::textColourOffId));
+    g.drawFittedText (button.getButtonText(), button.getLocalBounds().reduced (4, 0), juce::Justification::centred, 1);
 }
 
 juce::String KeysTab::getKeyName (int keyCode)

@@ -72,10 +72,20 @@ public:
     KeyNormaliser::KeyDownQuery isKeyDown = KeyNormaliser::currentKeyboard();
 
 private:
+    /** Draws the key buttons in their own colours: the shared look paints every text button in
+        the control fill, which would hide the conflict and capture colours. */
+    struct KeyButtonLook : juce::LookAndFeel_V4
+    {
+        void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& background,
+                                   bool highlighted, bool down) override;
+        void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down) override;
+    };
+
     static bool isShownSlot (int slot) noexcept { return slot != UIController::unusedSlot; }
     void showKey (int slot);
 
     int capturingIndex = -1;
+    KeyButtonLook keyButtonLook;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeysTab)
 };

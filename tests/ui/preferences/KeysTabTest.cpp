@@ -88,7 +88,12 @@ TEST_F (KeysTabTest, ATypedGOnHoldConflictsWithGhostUntilOneIsUnbound)
     EXPECT_EQ (page->promptLabel.getText(), "Click a key to rebind  |  Bksp/Del: off");
     EXPECT_TRUE (isOrange (ghostSlot));
     EXPECT_TRUE (isOrange (holdSlot));
-    EXPECT_EQ (controller.keyCodes[holdSlot], (int) 'H');   // nothing reaches the controller before Save
+    EXPECT_EQ (controller.keyCodes[holdSlot], (int) 'H');
+
+    // Painted so, whatever look-and-feel the editor installs (a hover brightens it a little).
+    const auto painted = paintToImage (button (holdSlot));
+    const auto pixel = painted.getPixelAt (6, painted.getHeight() / 2);
+    EXPECT_TRUE (coloursNear (pixel, juce::Colour (KeysTab::conflictColour), 0x30)) << pixel.toDisplayString (true);   // nothing reaches the controller before Save
 
     capture (ghostSlot, juce::KeyPress (juce::KeyPress::backspaceKey));
     EXPECT_EQ (page->keyCodes[ghostSlot], 0);
