@@ -31,6 +31,15 @@ void KeyboardEngagement::mouseDown (const juce::MouseEvent&)
 
 void KeyboardEngagement::globalFocusChanged (juce::Component* focusedComponent)
 {
+    // The standalone window takes the focus itself when it is activated, and keys given to it
+    // never reach the editor inside: pass it on, so shortcuts work at once.
+    if (! needed && focusedComponent != nullptr && focusedComponent != &editor
+        && focusedComponent == editor.getTopLevelComponent() && editor.isShowing())
+    {
+        editor.grabKeyboardFocus();
+        return;
+    }
+
     if (focusedComponent != nullptr
         && (focusedComponent == &editor || editor.isParentOf (focusedComponent) || isInTemporaryWindow (*focusedComponent)))
         return;

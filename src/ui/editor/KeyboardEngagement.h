@@ -7,7 +7,7 @@
     that keys typed into the host are not stolen. A click anywhere in the editor engages; the
     keyboard focus moving to a component outside the editor disengages, except into a temporary
     window such as the editor's own popup menus and call-out boxes. The standalone build never
-    needs it.
+    needs it; there the editor takes the focus whenever its window gets it.
 
     Message thread only. */
 class KeyboardEngagement : public juce::MouseListener,

@@ -164,6 +164,9 @@ void OrvantisAudioProcessorEditor::fillControllerSlots()
     };
     slots.setReferenceListening = [this] (bool listening)
     {
+        // As on the footer's listen icon: switching on needs a source, switching off never fails.
+        if (listening && ! footer.isGhostSourceAvailable())
+            return;
         footer.setListening (listening);
         setReferenceListening (listening);
     };

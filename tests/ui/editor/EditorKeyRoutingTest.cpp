@@ -20,6 +20,7 @@ namespace
         {
             e.getController().isCtrlDown = [this] { return ctrlDown; };
             processor.ghostActive.store (true);
+            e.timerCallback();
         }
 
         /** One Ctrl press and release, reported the way X11 does: as modifier changes only. */
@@ -83,6 +84,7 @@ TEST_F (EditorKeyRouting, InAHostCtrlWaitsForTheClickToo)
     std::unique_ptr<OrvantisAudioProcessorEditor> e (dynamic_cast<OrvantisAudioProcessorEditor*> (hosted.createEditor()));
     e->getController().isCtrlDown = [this] { return ctrlDown; };
     hosted.ghostActive.store (true);
+    e->timerCallback();
 
     pressAndReleaseCtrl (*e);
     EXPECT_FALSE (hosted.listenToGhost.load());
@@ -177,20 +179,23 @@ TEST_F (EditorKeyRouting, OneCtrlPressTogglesListeningOnceWhicheverRouteReportsI
     EXPECT_FALSE (processor.listenToGhost.load());
 }
 
-TEST_F (EditorKeyRouting, RTogglesListeningAndTheTickReportsTheSourceThroughTheController)
+TEST_F (EditorKeyRouting, RTogglesListeningOnlyWithASourceAndTheTickReportsItThroughTheController)
 {
     auto& e = openEditor();
-    processor.ghostActive.store (true);
-    e.timerCallback();
-    EXPECT_TRUE (e.getFooter().isGhostSourceAvailable());
-
     const juce::KeyPress typedR ('r', {}, 'r');
-    EXPECT_TRUE (e.keyPressed (typedR, &e));
-    EXPECT_TRUE (processor.listenToGhost.load());
-    EXPECT_TRUE (e.getFooter().ghostPill.active);
-    EXPECT_TRUE (e.keyPressed (typedR, &e));
-    EXPECT_FALSE (processor.listenToGhost.load());
-    EXPECT_FALSE (e.getFooter().ghostPill.active);
+
+    // Without a source R is consumed and listening stays off, as on the footer's icon.
+    const struct { bool source; bool listeningAfter; } presses[] { { false, false }, { true, true }, { true, false } };
+    for (const auto& p : presses)
+    {
+        SCOPED_TRACE (p.source);
+        processor.ghostActive.store (p.source);
+        e.timerCallback();
+        EXPECT_EQ (e.getFooter().isGhostSourceAvailable(), p.source);
+        EXPECT_TRUE (e.keyPressed (typedR, &e));
+        EXPECT_EQ (processor.listenToGhost.load(), p.listeningAfter);
+        EXPECT_EQ (e.getFooter().ghostPill.active, p.listeningAfter);
+    }
 
     processor.ghostActive.store (false);
     e.timerCallback();
