@@ -4,6 +4,7 @@
 #include "ui/look/SkinBackground.h"
 #include "ui/look/ThemePalette.h"
 #include "ui/look/Typography.h"
+#include "ui/preferences/SliderTextBoxStyle.h"
 #include "ui/views/scope/IOscilloscopeControls.h"
 #include "ui/views/spectrum/ISpectrumDisplaySettings.h"
 
@@ -282,42 +283,43 @@ void LookTab::applySplitSpectrum (bool on)
 }
 
 //============================================================================== Cancel and Reset
+/** The values that Cancel restores, and Reset sets first, into the live objects, the stored
+    settings and the controls (without notification). */
+void LookTab::applyRevertableValues (int fillMode, bool showTooltip, bool splitScope, bool dbCursor, bool splitSpectrum)
+{
+    settings.setFillMode (fillMode);
+    fillBox.setSelectedId (fillItemForMode (fillMode), juce::dontSendNotification);
+    settings.setShowTooltip (showTooltip);
+    tooltipToggle.setToggleState (showTooltip, juce::dontSendNotification);
+    applySplitScope (splitScope);
+    splitScopeToggle.setToggleState (splitScope, juce::dontSendNotification);
+    applyDbCursor (dbCursor);
+    dbCursorToggle.setToggleState (dbCursor, juce::dontSendNotification);
+    applySplitSpectrum (splitSpectrum);
+    splitSpectrumToggle.setToggleState (splitSpectrum, juce::dontSendNotification);
+}
+
+void LookTab::applyTheme (int themeId)
+{
+    setCurrentTheme (themeId);
+    themeBox.setSelectedId (themeItemForId (themeId), juce::dontSendNotification);
+    runRestyle();
+}
+
 void LookTab::revertChanges()
 {
-    settings.setFillMode (savedFillMode);
-    fillBox.setSelectedId (fillItemForMode (savedFillMode), juce::dontSendNotification);
-    settings.setShowTooltip (savedShowTooltip);
-    tooltipToggle.setToggleState (savedShowTooltip, juce::dontSendNotification);
-    applySplitScope (savedSplitScope);
-    splitScopeToggle.setToggleState (savedSplitScope, juce::dontSendNotification);
-    applyDbCursor (savedDbCursor);
-    dbCursorToggle.setToggleState (savedDbCursor, juce::dontSendNotification);
-    applySplitSpectrum (savedSplitSpectrum);
-    splitSpectrumToggle.setToggleState (savedSplitSpectrum, juce::dontSendNotification);
-    setCurrentTheme (savedThemeId);
-    themeBox.setSelectedId (themeItemForId (savedThemeId), juce::dontSendNotification);
-    runRestyle();
+    applyRevertableValues (savedFillMode, savedShowTooltip, savedSplitScope, savedDbCursor, savedSplitSpectrum);
+    applyTheme (savedThemeId);
 }
 
 void LookTab::resetToDefaults()
 {
-    settings.setFillMode (0);
-    fillBox.setSelectedId (fillItemForMode (0), juce::dontSendNotification);
-    settings.setShowTooltip (true);
-    tooltipToggle.setToggleState (true, juce::dontSendNotification);
-    applySplitScope (false);
-    splitScopeToggle.setToggleState (false, juce::dontSendNotification);
-    applyDbCursor (true);
-    dbCursorToggle.setToggleState (true, juce::dontSendNotification);
-    applySplitSpectrum (false);
-    splitSpectrumToggle.setToggleState (false, juce::dontSendNotification);
+    applyRevertableValues (0, true, false, true, false);
 
     setTextScale (1.0f);
     textSizeBox.setSelectedId (textScaleToItem (1.0f), juce::dontSendNotification);
     Typography::setTextScale (1.0f);
-    setCurrentTheme (Themes::defaultThemeId);
-    themeBox.setSelectedId (themeItemForId (Themes::defaultThemeId), juce::dontSendNotification);
-    runRestyle();
+    applyTheme (Themes::defaultThemeId);
 
     setUiScale (1.0f);
     uiScaleBox.setSelectedId (uiScaleToItem (1.0f), juce::dontSendNotification);
@@ -355,6 +357,11 @@ void LookTab::refreshStyle()
 
     for (auto* box : { &themeBox, &uiScaleBox, &textSizeBox, &fillBox, &backgroundBox })
         styleComboBox (*box, currentPalette.textBright, currentPalette.panel);
+
+    // The text boxes keep the colours they were made with: without this a theme change leaves
+    // them in the old theme's colours.
+    for (auto* slider : { &opacitySlider, &brightnessSlider })
+        styleSliderTextBox (*slider, currentPalette.textBright, currentPalette.panel);
 }
 
 void LookTab::resized()

@@ -96,6 +96,8 @@ private:
     void applySplitScope (bool on);
     void applyDbCursor (bool on);
     void applySplitSpectrum (bool on);
+    void applyRevertableValues (int fillMode, bool showTooltip, bool splitScope, bool dbCursor, bool splitSpectrum);
+    void applyTheme (int themeId);
     void resetBackground();
     void runRestyle();
 

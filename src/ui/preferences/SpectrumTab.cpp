@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "processor/StateIds.h"
+#include "ui/preferences/SliderTextBoxStyle.h"
 #include "ui/look/ThemePalette.h"
 #include "ui/look/Typography.h"
 #include "ui/views/spectrum/ISpectrumDisplaySettings.h"
@@ -227,12 +228,7 @@ void SpectrumTab::refreshStyle()
     styleComboBox (frequencyScaleBox, currentPalette.textBright, currentPalette.panel);
 
     for (auto* slider : { &minDbSlider, &maxDbSlider, &minHzSlider, &maxHzSlider, &transLenSlider })
-    {
-        slider->setColour (juce::Slider::textBoxTextColourId, currentPalette.textBright);
-        slider->setColour (juce::Slider::textBoxBackgroundColourId, currentPalette.panel);
-        slider->setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00000000));
-        slider->repaint();
-    }
+        styleSliderTextBox (*slider, currentPalette.textBright, currentPalette.panel);
 }
 
 void SpectrumTab::resized()

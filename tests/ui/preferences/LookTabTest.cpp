@@ -4,6 +4,7 @@
 
 #include "LookTabFixture.h"
 #include "support/QuietXErrors.h"
+#include "ui/look/OrvantisLookAndFeel.h"
 
 using namespace orvantis::test;
 
@@ -115,7 +116,9 @@ TEST_F (LookTabTest, EachHandlerActsAtOnceAndStoresOnlyWhatIsItsOwn)
 
         EXPECT_EQ (log, c.expectedLog);
         if (c.key != nullptr)
+        {
             EXPECT_NEAR (rawValue (c.key).toString().getDoubleValue(), juce::String (c.storedText).getDoubleValue(), 1e-6);
+        }
         EXPECT_TRUE (rawValue ("uiTheme").isVoid());
         EXPECT_TRUE (rawValue ("fillMode").isVoid());
         EXPECT_TRUE (rawValue ("showTooltip").isVoid());
@@ -282,4 +285,24 @@ TEST_F (LookTabTest, LaysOutFourSectionsInThreeBands)
     EXPECT_EQ (page->splitScopeToggle.getBounds(), juce::Rectangle<int> (118, 286, 166, 30));
     EXPECT_EQ (page->pianoKeysToggle.getBounds(), juce::Rectangle<int> (118, 354, 166, 30));
     EXPECT_EQ (page->bandHintsToggle.getBounds(), juce::Rectangle<int> (422, 354, 166, 30));
+}
+
+TEST_F (LookTabTest, ARestyleAfterAThemeChangeRecoloursTheSliderTextBoxes)
+{
+    auto lookAndFeel = getSharedLookAndFeel();
+    auto page = makePage();
+    page->refreshStyle();
+    setCurrentTheme (1);
+    page->refreshStyle();
+
+    for (auto* slider : { &page->opacitySlider, &page->brightnessSlider })
+    {
+        juce::Label* textBox = nullptr;
+        for (auto* child : slider->getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                textBox = label;
+        ASSERT_NE (textBox, nullptr);
+        EXPECT_EQ (textBox->findColour (juce::Label::backgroundColourId), currentPalette.panel);
+        EXPECT_EQ (textBox->findColour (juce::Label::textColourId), currentPalette.textBright);
+    }
 }

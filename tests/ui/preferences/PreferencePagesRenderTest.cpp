@@ -5,6 +5,7 @@
 
 #include "processor/OrvantisAudioProcessor.h"
 #include "support/BareProcessor.h"
+#include "support/RenderOutput.h"
 #include "support/ScopedTheme.h"
 #include "support/SettingsFileFixture.h"
 #include "support/UiTestHelpers.h"
@@ -18,18 +19,6 @@ using namespace orvantis::test;
 
 namespace
 {
-void keepPage (const juce::Image& image, const juce::String& name)
-{
-    const auto folder = juce::SystemStats::getEnvironmentVariable ("ORVANTIS_RENDER_DIR", {});
-    if (folder.isEmpty())
-        return;
-
-    const auto file = juce::File (folder).getChildFile ("preferences-page-" + name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
-}
-
 class PreferencePagesRender : public SettingsFileFixture {};
 } // namespace
 
@@ -60,7 +49,7 @@ TEST_F (PreferencePagesRender, AnalyzerTracesAndDisplayInDarkAndLight)
             ASSERT_EQ (panel.getActiveTab(), index);
 
             const auto image = paintToImage (panel);
-            keepPage (image, juce::String (pageName) + "-" + themeName);
+            keepRenderedImage (image, "preferences-page-" + juce::String (pageName) + "-" + themeName + ".png");
 
             SCOPED_TRACE (std::string (pageName) + " " + themeName);
             const auto boxFill = currentPalette.panel.overlaidWith (currentPalette.outline.withAlpha ((juce::uint8) 0x38));
