@@ -4,6 +4,7 @@
 #include "ui/look/Typography.h"
 #include "ui/preferences/CalibrationReading.h"
 #include "ui/preferences/PreferenceTab.h"
+#include "ui/preferences/SliderTextBoxStyle.h"
 
 namespace
 {
@@ -198,11 +199,7 @@ void CalibrationPanel::refreshStyle()
         styleComboBox (*box, text, panel);
 
     for (auto* slider : { &freqSlider, &levelSlider, &sweepSlider, &dcSlider })
-    {
-        slider->setColour (juce::Slider::textBoxTextColourId, text);
-        slider->setColour (juce::Slider::textBoxBackgroundColourId, panel);
-        slider->setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00000000));
-    }
+        styleSliderTextBox (*slider, text, panel);
 
     enableToggle.setColour (juce::ToggleButton::textColourId, text);
     enableToggle.setColour (juce::ToggleButton::tickColourId, juce::Colour (stripColour));

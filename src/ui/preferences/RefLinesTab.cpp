@@ -2,6 +2,7 @@
 
 #include "ui/look/ThemePalette.h"
 #include "ui/look/Typography.h"
+#include "ui/preferences/SliderTextBoxStyle.h"
 #include "ui/views/spectrum/ISpectrumDisplaySettings.h"
 
 namespace
@@ -187,11 +188,7 @@ void RefLinesTab::refreshStyle()
     for (auto& row : rows)
     {
         for (auto* field : { &row.slopeField, &row.anchorField })
-        {
-            field->setColour (juce::Slider::textBoxTextColourId, text);
-            field->setColour (juce::Slider::textBoxBackgroundColourId, panel);
-            field->setColour (juce::Slider::textBoxOutlineColourId, clear);
-        }
+            styleSliderTextBox (*field, text, panel);
 
         row.labelEditor.setColour (juce::TextEditor::textColourId, text);
         row.labelEditor.setColour (juce::TextEditor::backgroundColourId, panel);

@@ -2,6 +2,7 @@
 
 #include "processor/OrvantisAudioProcessor.h"
 #include "support/BareProcessor.h"
+#include "support/RenderOutput.h"
 #include "support/ScopedTheme.h"
 #include "support/UiTestHelpers.h"
 #include "ui/common/HintManager.h"
@@ -150,7 +151,9 @@ TEST (CalibrationPanel, TheRedStripFollowsTheSwitchAndAutomation)
 
     host.set ("testSignalEnable", 1.0f);
     EXPECT_TRUE (panel.enableToggle.getToggleState());
-    EXPECT_EQ (countPixelsNear (paintToImage (panel), red, 2, strip), 620 * 3);
+    const auto on = paintToImage (panel);
+    keepRenderedImage (on, "calibration-panel-on.png");
+    EXPECT_EQ (countPixelsNear (on, red, 2, strip), 620 * 3);
 
     panel.enableToggle.setToggleState (false, juce::sendNotificationSync);
     EXPECT_LT (host.state.getParameter ("testSignalEnable")->getValue(), 0.5f);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "PageRenders.h"
+#include "support/RenderOutput.h"
 #include "support/SettingsFileFixture.h"
 #include "support/UiTestHelpers.h"
 #include "ui/preferences/CurveOrderPanel.h"
@@ -142,7 +142,7 @@ TEST_F (CurveOrderPanelTest, PaintsTheDraggedRowHighlighted)
     press (60);
     dragTo (62);
     const auto image = paintToImage (*panel);
-    keepPageRender (image, "curve-order-drag");
+    keepRenderedImage (image, "curve-order-drag.png");
 
     // The dragged row carries both highlights, the others none.
     const auto middle = image.getPixelAt (150, 60);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "PageRenders.h"
+#include "support/RenderOutput.h"
 #include "support/ScopedTheme.h"
 #include "support/SettingsFileFixture.h"
 #include "support/UiTestHelpers.h"
@@ -213,5 +213,5 @@ TEST_F (KeysTabTest, LayoutAtSixHundredByFourHundred)
     capture (holdSlot, juce::KeyPress ('g'));
     button (7).triggerClick();
     dispatchPendingMessages();
-    keepPageRender (paintToImage (*page), "keys-page");
+    keepRenderedImage (paintToImage (*page), "keys-page.png");
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "PageRenders.h"
+#include "support/RenderOutput.h"
 #include "PreferenceFakes.h"
 #include "support/ScopedTheme.h"
 #include "support/SettingsFileFixture.h"
@@ -208,5 +208,5 @@ TEST_F (RefLinesTabTest, FieldsStandUnderTheirHeaders)
 
     page->resetToDefaults();
     page->rows[1].toggle.setToggleState (true, juce::dontSendNotification);
-    keepPageRender (paintToImage (*page), "guidelines-page");
+    keepRenderedImage (paintToImage (*page), "guidelines-page.png");
 }

@@ -1,7 +1,6 @@
 #include "ui/views/scope/ScopeTimebase.h"
 
 #include <cmath>
-#include <limits>
 
 #include "ui/views/StoredIdList.h"
 
