@@ -1,8 +1,5 @@
 #pragma once
 
-// STAND-IN until the calibration panel is built: one switch bound to "testSignalEnable" and a
-// Close pill, with the close request and hint target the editor uses.
-
 #include <functional>
 #include <memory>
 
@@ -10,55 +7,82 @@
 
 #include "ui/common/HintManager.h"
 #include "ui/look/PillButton.h"
-#include "ui/look/SkinBackground.h"
-#include "ui/look/ThemePalette.h"
-#include "ui/look/Typography.h"
 
-/** The calibration overlay that drives the test signal. Message thread only. */
-class CalibrationPanel : public juce::Component
+/** The "Calibration" overlay: switches on the processor's test signal and sets its type, stereo
+    mode, frequency, level, sweep rate and DC offset through the parameter attachments, and shows
+    what the meters should read for it. It keeps no value of its own: the parameters carry the
+    state, and the controls follow them when the host or a restored state moves them.
+
+    The editor builds one per opening, assigns onClose and destroys it after closing.
+    Message thread only. */
+class CalibrationPanel : public juce::Component,
+                         private juce::Timer
 {
 public:
-    explicit CalibrationPanel (juce::AudioProcessorValueTreeState& state) : parameters (state)
-    {
-        setOpaque (true);
-        addAndMakeVisible (enableToggle);
-        addAndMakeVisible (closeButton);
-        closeButton.onClick = [this] { if (onClose) onClose(); };
+    explicit CalibrationPanel (juce::AudioProcessorValueTreeState& state);
+    ~CalibrationPanel() override;
 
-        if (parameters.getParameter ("testSignalEnable") != nullptr)
-            enableAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-                parameters, "testSignalEnable", enableToggle);
-    }
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
 
-    ~CalibrationPanel() override { enableAttachment.reset(); }
+    /** The hint service for the hover hint; hovering any control then reaches the panel. */
+    void setHintTarget (HintManager* manager);
+    /** Applies the current palette and text scale (once, at construction). */
+    void refreshStyle();
+    /** Recomputes the reading from the controls' values. */
+    void updateExpectedReading();
 
-    void paint (juce::Graphics& g) override
-    {
-        paintSkinBackground (g, *this);
-        g.setColour (currentPalette.titleText);
-        g.setFont (Typography::makeBoldFont (16.0f));
-        g.drawText ("Calibration", getLocalBounds().reduced (16).removeFromTop (24), juce::Justification::centredLeft);
-    }
-
-    void resized() override
-    {
-        enableToggle.setBounds (16, 56, 200, 28);
-        closeButton.setBounds (getWidth() - 96, getHeight() - 44, 80, 28);
-    }
-
-    void setHintTarget (HintManager* manager)
-    {
-        hintTarget = manager;
-        addMouseListener (this, true);
-    }
-
+    /** Close request (the "Close" button); the panel never closes itself. */
     std::function<void()> onClose;
 
     juce::AudioProcessorValueTreeState& parameters;
+
     juce::ToggleButton enableToggle { "Test Signal" };
-    PillButton closeButton { "Close", currentPalette.controlAccent, 14.0f };
-    HintManager* hintTarget = nullptr;
+    juce::ComboBox typeBox;
+    juce::Label typeLabel { {}, "Type" };
+    juce::ComboBox stereoBox;
+    juce::Label stereoLabel { {}, "Stereo" };
+    juce::Slider freqSlider;
+    juce::Label freqLabel { {}, "Freq" };
+    juce::Slider levelSlider;
+    juce::Label levelLabel { {}, "Level" };
+    juce::Slider sweepSlider;
+    juce::Label sweepLabel { {}, "Sweep" };
+    juce::Slider dcSlider;
+    juce::Label dcLabel { {}, "DC" };
+    juce::Label readingTitle { {}, "Expected meter reading" };
+    juce::Label reading;
+    PillButton closeButton;
+
+    static constexpr juce::uint32 stripColour = 0xffff5050;
+    static constexpr int sweepItemIndex = 1;
 
 private:
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> enableAttachment;
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+
+    void timerCallback() override;
+    void buildControls();
+    void assignHandlers();
+    void createAttachments();
+    void updateSweepRowEnablement();
+    bool isOwnChild (const juce::MouseEvent& e) const;
+
+    // Declared after the controls, so they go first: an attachment outliving its control would
+    // write into a dead component when the parameter moves.
+    std::unique_ptr<ButtonAttachment> enableAttachment;
+    std::unique_ptr<ComboBoxAttachment> typeAttachment;
+    std::unique_ptr<ComboBoxAttachment> stereoAttachment;
+    std::unique_ptr<SliderAttachment> freqAttachment;
+    std::unique_ptr<SliderAttachment> levelAttachment;
+    std::unique_ptr<SliderAttachment> sweepAttachment;
+    std::unique_ptr<SliderAttachment> dcAttachment;
+
+    HintManager* hintTarget = nullptr;
+    HintSubscription hint;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CalibrationPanel)
 };

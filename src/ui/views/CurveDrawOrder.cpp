@@ -1,6 +1,7 @@
 #include "ui/views/CurveDrawOrder.h"
 
 #include "services/SettingsStore.h"
+#include "ui/views/StoredIdList.h"
 
 void CurveDrawOrder::load()
 {
@@ -12,22 +13,56 @@ bool CurveDrawOrder::applyStoredText (const juce::String& text)
     if (text.isEmpty())
         return false;
 
-    std::vector<int> parsed;
-    for (const auto& piece : juce::StringArray::fromTokens (text, ",", {}))
-    {
-        // JUCE reads "x" as 0, which would pass for the ghost id: only real integers count.
-        const auto trimmed = piece.trim();
-        if (trimmed.isEmpty() || ! trimmed.substring (trimmed.startsWithChar ('-') ? 1 : 0).containsOnly ("0123456789"))
-            continue;
+    auto parsed = StoredIdList::readIdsInRange (text, ghost, guideLines);
 
-        const int id = trimmed.getIntValue();
-        if (id >= ghost && id <= guideLines)
-            parsed.push_back (id);
-    }
-
-    if (parsed.size() != ids.size())
+    // A repeated id would hide the curves it pushes out ("1,1,1,1,1" leaves only the primary) and
+    // leaves the order editor fewer signal rows than it shows.
+    if (parsed.size() != order.size() || StoredIdList::hasRepeats (parsed))
         return false;
 
-    ids = std::move (parsed);
+    order = std::move (parsed);
     return true;
+}
+
+void CurveDrawOrder::save() const
+{
+    setCurveDrawOrder (StoredIdList::joinIds (order));
+}
+
+void CurveDrawOrder::setOrder (const std::vector<int>& newOrder)
+{
+    if (newOrder.size() != order.size())
+        return;
+
+    order = newOrder;
+    save();
+    if (onChanged)
+        onChanged();
+}
+
+void CurveDrawOrder::resetToDefault()
+{
+    order = makeDefaultCurveOrder();
+    save();
+    if (onChanged)
+        onChanged();
+}
+
+std::vector<int> makeDefaultCurveOrder()
+{
+    return { CurveDrawOrder::primary, CurveDrawOrder::secondary, CurveDrawOrder::ghost, CurveDrawOrder::peakHold,
+             CurveDrawOrder::guideLines };
+}
+
+juce::String getCurveName (int id)
+{
+    switch (id)
+    {
+        case CurveDrawOrder::ghost:      return "Ghost";
+        case CurveDrawOrder::primary:    return "Primary";
+        case CurveDrawOrder::secondary:  return "Secondary";
+        case CurveDrawOrder::peakHold:   return "Peak Hold";
+        case CurveDrawOrder::guideLines: return "Reference Lines";
+        default:                         return "Unknown";
+    }
 }

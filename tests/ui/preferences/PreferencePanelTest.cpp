@@ -28,6 +28,13 @@ const EventLog analyserRanges { "setDbRange", "setFrequencyRange", "setFollowNyq
 const EventLog analyserOptions { "setFrequencyScale", "setInterpolation", "setCurveSimplify" };
 const EventLog traceColours { "setPrimaryColour", "setSecondaryColour", "setReferencePrimaryColour",
                               "setReferenceSecondaryColour", "traceColours" };
+// The Guidelines page restores the count it found (none in the fake) or writes the four built-in lines.
+const EventLog guideLinesRevert { "setReferenceLineCount" };
+const EventLog guideLinesReset { "setReferenceLineCount",
+                                 "setEnabled", "setSlope", "setAnchorDb", "setColour", "setLabel",
+                                 "setEnabled", "setSlope", "setAnchorDb", "setColour", "setLabel",
+                                 "setEnabled", "setSlope", "setAnchorDb", "setColour", "setLabel",
+                                 "setEnabled", "setSlope", "setAnchorDb", "setColour", "setLabel" };
 const EventLog displaySwitches { "setFillMode", "setShowTooltip", "scope.setSplitView", "scope.setDbCursorEnabled",
                                  "setSplitSpectrum", "themeRefresh" };
 const EventLog displayResetExtras { "uiScale 1", "textScale 1", "bandHints 1", "pianoKeys 0", "setBrightness",
@@ -160,7 +167,7 @@ TEST_F (PreferencePanelTest, CancelRevertsEveryPageWritesNoThemeAndCloses)
 
     click (panel->cancelButton);
 
-    EXPECT_EQ (log, joined ({ analyserRanges, { "followNyquist 0" }, analyserOptions, traceColours, displaySwitches,
+    EXPECT_EQ (log, joined ({ analyserRanges, { "followNyquist 0" }, analyserOptions, traceColours, guideLinesRevert, displaySwitches,
                               { "lufsScale -15 2", "lufsTarget -7", "resetOnPlay 0", "goniometer 0", "closed" } }));
     EXPECT_FALSE (getAnalyticsConsent());
     EXPECT_TRUE (rawValue ("uiTheme").isVoid());
@@ -176,7 +183,7 @@ TEST_F (PreferencePanelTest, ResetLoadsEveryPagesDefaultsWritesTheThemeAndStaysO
 
     click (panel->resetButton);
 
-    EXPECT_EQ (log, joined ({ analyserRanges, { "followNyquist 1" }, analyserOptions, traceColours, displaySwitches,
+    EXPECT_EQ (log, joined ({ analyserRanges, { "followNyquist 1" }, analyserOptions, traceColours, guideLinesReset, displaySwitches,
                               displayResetExtras,
                               { "lufsScale -15 2", "lufsTarget -7", "resetOnPlay 0", "goniometer 0", "unit -1",
                                 "highDpi 1", "renderer 0" } }));
@@ -189,7 +196,7 @@ TEST_F (PreferencePanelTest, ResetLoadsEveryPagesDefaultsWritesTheThemeAndStaysO
     // A Cancel after the Reset brings back what held at the opening, not the defaults.
     log.clear();
     click (panel->cancelButton);
-    EXPECT_EQ (log, joined ({ analyserRanges, { "followNyquist 0" }, analyserOptions, traceColours, displaySwitches,
+    EXPECT_EQ (log, joined ({ analyserRanges, { "followNyquist 0" }, analyserOptions, traceColours, guideLinesRevert, displaySwitches,
                               { "lufsScale -30 0", "lufsTarget -7", "resetOnPlay 0", "goniometer 0", "closed" } }));
     EXPECT_EQ (rawValue ("lufsScaleMin").toString().getDoubleValue(), -30.0);
     EXPECT_EQ (currentThemeId, 0);                       // the theme the panel was opened with

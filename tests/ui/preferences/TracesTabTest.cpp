@@ -84,13 +84,13 @@ TEST_F (TracesTabTest, ResetAlsoRestoresTheDefaultCurveOrderOfTheAnalyser)
 {
     writeRawSettings ({ { "curveDrawOrder", "0,1,2,3,4" } });
     SpectrumAnalyzer analyser;
-    ASSERT_EQ (analyser.curveDrawOrder.ids, (std::vector<int> { 0, 1, 2, 3, 4 }));
+    ASSERT_EQ (analyser.curveDrawOrder.order, (std::vector<int> { 0, 1, 2, 3, 4 }));
     auto page = makePage (&analyser);
     ASSERT_NE (page->getCurveOrderPanel(), nullptr);
 
     page->resetToDefaults();
 
-    EXPECT_EQ (analyser.curveDrawOrder.ids, (std::vector<int> { 1, 2, 0, 3, 4 }));
+    EXPECT_EQ (analyser.curveDrawOrder.order, (std::vector<int> { 1, 2, 0, 3, 4 }));
     EXPECT_EQ (rawValue ("curveDrawOrder"), juce::var ("1,2,0,3,4"));
     EXPECT_EQ (page->getCurveOrderPanel()->rows, (std::vector<int> { 0, 2, 1 }));
 }

@@ -1,7 +1,8 @@
 #include "ui/views/scope/ScopeTimebase.h"
 
 #include <cmath>
-#include <limits>
+
+#include "ui/views/StoredIdList.h"
 
 namespace ScopeTimebase
 {
@@ -58,61 +59,9 @@ int jumpTolerance (double sampleRate) noexcept
     return juce::jmax (64, (int) (sampleRate * 0.01));
 }
 
-bool readAtoiToken (const juce::String& token, int& value) noexcept
-{
-    auto p = token.getCharPointer();
-
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r')
-        ++p;
-
-    bool negative = false;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
-
-    // Accumulated negatively, so that the most negative int still fits.
-    long long v = 0;
-    constexpr long long limit = (long long) std::numeric_limits<int>::max() + 1;
-    bool fits = true;
-
-    for (; *p >= '0' && *p <= '9'; ++p)
-    {
-        if (fits)
-        {
-            v = v * 10 + (int) (*p - '0');
-            fits = v <= limit;
-        }
-    }
-
-    if (! fits || (! negative && v == limit))
-        return false;
-
-    value = (int) (negative ? -v : v);
-    return true;
-}
-
 std::vector<int> parseTraceDrawOrder (const juce::String& text)
 {
-    std::vector<int> fallback { 0, 1, 2 };
-    if (text.isEmpty())
-        return fallback;
-
-    std::vector<int> kinds;
-    int start = 0;
-
-    for (;;)
-    {
-        const int comma = text.indexOfChar (start, ',');
-        const auto token = text.substring (start, comma < 0 ? text.length() : comma);
-
-        int id = 0;
-        if (readAtoiToken (token, id) && id >= 0 && id <= 2)
-            kinds.push_back (id);
-
-        if (comma < 0)
-            break;
-        start = comma + 1;
-    }
-
-    return kinds.size() == 3 ? kinds : fallback;
+    auto kinds = StoredIdList::readIdsInRange (text, 0, 2);
+    return kinds.size() == 3 ? kinds : std::vector<int> { 0, 1, 2 };
 }
 } // namespace ScopeTimebase

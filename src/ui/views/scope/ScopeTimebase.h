@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "ui/views/StoredIdList.h"
+
 /** The oscilloscope's timebase tables and the small number rules shared by its parts: window
     lengths, wraps and the reading of the stored trace order. Pure functions, any thread. */
 namespace ScopeTimebase
@@ -39,10 +41,8 @@ double wrapOffsetBeats (double beats) noexcept;
 /** The samples after which a playhead step back counts as a jump rather than jitter. */
 int jumpTolerance (double sampleRate) noexcept;
 
-/** One comma-separated token read as C's atoi reads it (blanks, sign, digits up to the first
-    other character; no digits read 0). A value that does not fit an int is reported as not
-    readable instead of overflowing. */
-bool readAtoiToken (const juce::String& token, int& value) noexcept;
+/** The stored orders' token rule, shared with the analyser's curve order. */
+using StoredIdList::readAtoiToken;
 
 /** The trace kinds (0 ghost, 1 primary, 2 secondary) of a stored "curveDrawOrder" text, in
     order; the default 0, 1, 2 unless exactly three tokens read 0, 1 or 2. */

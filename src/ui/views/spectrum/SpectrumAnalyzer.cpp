@@ -33,7 +33,7 @@ SpectrumAnalyzer::SpectrumAnalyzer()
     setFftOrder (13);
     setOpaque (true);
 
-    curveDrawOrder.onChange = [this] { markDirtyAndRepaint(); };
+    curveDrawOrder.onChanged = [this] { markDirtyAndRepaint(); };
     curveDrawOrder.load();
 
     fullscreenButton.setIconOnly (fullscreenIconSvg);

@@ -118,7 +118,7 @@ void SpectrumAnalyzer::redrawCurveLayer (float s)
 
 void SpectrumAnalyzer::drawCurveLayerContents (juce::Graphics& g)
 {
-    for (const int id : curveDrawOrder.ids)
+    for (const int id : curveDrawOrder.order)
     {
         switch (id)
         {

@@ -29,7 +29,7 @@ TEST (SpectrumAnalyzerSettings, ConstructionDefaults)
     EXPECT_TRUE (a.getShowTooltip());
     EXPECT_FALSE (a.getInterpolation());
     EXPECT_EQ (a.getReferenceLineCount(), 4);
-    EXPECT_EQ (a.curveDrawOrder.ids, (std::vector<int> { 1, 2, 0, 3, 4 }));
+    EXPECT_EQ (a.curveDrawOrder.order, (std::vector<int> { 1, 2, 0, 3, 4 }));
     EXPECT_TRUE (a.isOpaque());
 }
 

@@ -78,8 +78,8 @@ struct OverlapFixture : AnalyserFixture
 
     void setOrder (std::vector<int> ids)
     {
-        analyser.curveDrawOrder.ids = std::move (ids);
-        analyser.curveDrawOrder.onChange();
+        analyser.curveDrawOrder.order = std::move (ids);
+        analyser.curveDrawOrder.onChanged();
     }
 };
 } // namespace
