@@ -145,7 +145,7 @@ void OrvantisAudioProcessorEditor::handHintServiceToChildren()
     loudnessPanel.setHintManager (&hintManager);
     referenceStrip.setHintManager (&hintManager);
     analyser.setHintManager (&hintManager);
-    oscilloscope.hintManager = &hintManager;
+    oscilloscope.setHintManager (&hintManager);
     waterfall.setHintManager (&hintManager);
 }
 

@@ -115,11 +115,11 @@ TEST_F (EditorStateExchange, ATextScaleChangeTakesEffectWithinOneTick)
     e.showPreferences();
     Typography::setTextScale (1.3f);
     e.timerCallback();
-    EXPECT_EQ (e.getPreferencePanel()->textSizeChoice, 3);
+    EXPECT_EQ (e.getPreferencePanel()->getDisplayPage().textSizeBox.getSelectedId(), 3);
 
     Typography::setTextScale (1.1f);
     e.timerCallback();
-    EXPECT_EQ (e.getPreferencePanel()->textSizeChoice, 2);
+    EXPECT_EQ (e.getPreferencePanel()->getDisplayPage().textSizeBox.getSelectedId(), 2);
 }
 
 TEST_F (EditorStateExchange, TheTickHandsTheHostTempoToTheScopeAndAsksForTheLoopAfterARateChange)

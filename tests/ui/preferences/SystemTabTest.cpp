@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "PreferenceFakes.h"
+#include "support/SettingsFileFixture.h"
+#include "ui/preferences/SystemTab.h"
+
+using namespace orvantis::test;
+
+namespace
+{
+class SystemTabTest : public SettingsFileFixture
+{
+protected:
+    std::unique_ptr<SystemTab> makePage()
+    {
+        highDpi = [this] (bool on) { log.push_back (formatEvent ("highDpi", on)); };
+        renderer = [this] (bool on) { log.push_back (formatEvent ("renderer", on)); };
+        return std::make_unique<SystemTab> (&highDpi, &renderer);
+    }
+
+    EventLog log;
+    std::function<void (bool)> highDpi, renderer;
+};
+} // namespace
+
+TEST_F (SystemTabTest, ShowsTheStoredChoices)
+{
+    struct Case { const char* consent; const char* highDpi; const char* software; int items[3]; };
+    const Case cases[] = {
+        { nullptr, nullptr, nullptr, { 1, 2, 1 } },   // the store's defaults: off, on, GPU
+        { "1", "0", "1", { 2, 1, 2 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        if (c.consent != nullptr)
+            writeRawSettings ({ { "analyticsConsent", c.consent }, { "highDpiSpectrum", c.highDpi }, { "softwareRenderer", c.software } });
+        auto page = makePage();
+        EXPECT_EQ (page->analyticsBox.getSelectedId(), c.items[0]);
+        EXPECT_EQ (page->highDpiBox.getSelectedId(), c.items[1]);
+        EXPECT_EQ (page->rendererBox.getSelectedId(), c.items[2]);
+        EXPECT_EQ (page->rendererBox.getItemText (0), "GPU (Direct2D)");
+        EXPECT_EQ (page->rendererBox.getItemText (1), "Software");
+    }
+    EXPECT_TRUE (log.empty());
+}
+
+TEST_F (SystemTabTest, EachChoiceIsStoredAtOnceAndTheLastTwoAreReported)
+{
+    auto page = makePage();
+
+    page->analyticsBox.setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_TRUE (getAnalyticsConsent());
+    page->highDpiBox.setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_FALSE (getHighDpiSpectrum());
+    page->rendererBox.setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_TRUE (getSoftwareRenderer());
+    page->rendererBox.setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_FALSE (getSoftwareRenderer());
+
+    EXPECT_EQ (log, (EventLog { "highDpi 0", "renderer 1", "renderer 0" }));
+}
+
+TEST_F (SystemTabTest, ResetStoresAndReportsEachDefaultOnce)
+{
+    writeRawSettings ({ { "analyticsConsent", "1" }, { "highDpiSpectrum", "0" }, { "softwareRenderer", "1" } });
+    auto page = makePage();
+    page->resetToDefaults();
+
+    EXPECT_EQ (log, (EventLog { "highDpi 1", "renderer 0" }));
+    EXPECT_EQ (rawValue ("analyticsConsent"), juce::var ("0"));
+    EXPECT_EQ (rawValue ("highDpiSpectrum"), juce::var ("1"));
+    EXPECT_EQ (rawValue ("softwareRenderer"), juce::var ("0"));
+    EXPECT_EQ (page->analyticsBox.getSelectedId(), 1);
+    EXPECT_EQ (page->highDpiBox.getSelectedId(), 2);
+    EXPECT_EQ (page->rendererBox.getSelectedId(), 1);
+}
+
+TEST_F (SystemTabTest, CancelTakesBackConsentButKeepsTheMachineChoices)
+{
+    auto page = makePage();
+    page->analyticsBox.setSelectedId (2, juce::sendNotificationSync);
+    page->highDpiBox.setSelectedId (1, juce::sendNotificationSync);
+    page->rendererBox.setSelectedId (2, juce::sendNotificationSync);
+    log.clear();
+
+    page->revertChanges();
+
+    EXPECT_FALSE (getAnalyticsConsent());
+    EXPECT_EQ (page->analyticsBox.getSelectedId(), 1);
+    EXPECT_FALSE (getHighDpiSpectrum());
+    EXPECT_TRUE (getSoftwareRenderer());
+    EXPECT_TRUE (log.empty());
+}
+
+TEST_F (SystemTabTest, RowsStackInOneSectionWithScaledLabels)
+{
+    auto page = makePage();
+    page->setBounds (0, 0, 596, 464);
+    ASSERT_EQ (page->getSectionBoxes().size(), 1u);
+    EXPECT_EQ (page->getSectionBoxes().front(), juce::Rectangle<int> (0, 0, 596, 114));
+    EXPECT_EQ (page->analyticsBox.getBounds(), juce::Rectangle<int> (128, 8, 460, 30));
+    EXPECT_EQ (page->highDpiBox.getBounds(), juce::Rectangle<int> (128, 42, 460, 30));
+    EXPECT_EQ (page->rendererBox.getBounds(), juce::Rectangle<int> (128, 76, 460, 30));
+}
