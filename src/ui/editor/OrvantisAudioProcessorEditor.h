@@ -71,6 +71,7 @@ public:
     using juce::Component::keyStateChanged;
     bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
     bool keyStateChanged (bool isKeyDown, juce::Component* origin) override;
+    void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
 
     //============================================================================== state exchange
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
@@ -94,6 +95,12 @@ public:
     void closeCalibration();
     void toggleGameOverlay();
     void closeGameOverlay();
+
+    //============================================================================== mode and view commands, key routing
+    void setFrozenEverywhere (bool frozen);
+    void toggleSplitOfCurrentView();
+    void handleChannelModeChanged (int mode);
+    KeyboardEngagement& getKeyboardEngagement() noexcept { return keyboardEngagement; }
 
     //============================================================================== theme, text, views
     void refreshTheme();
@@ -162,6 +169,10 @@ private:
     void applyWindowSize();
     void handHintServiceToChildren();
     void fillControllerSlots();
+    void fillModeCommandSlots (UIController::Callbacks& slots);
+    static void clickCaptionLater (ToggleButton& pill);
+    bool closePanelWithEscape();
+    void followCtrlKey (bool isKeyDown);
 
     //============================================================================== teardown steps
     void pushDisplayStateAtTeardown();
@@ -220,8 +231,6 @@ private:
     bool applyingDisplayState = false;
     int rememberedStateCounter = 0;
     double lastSampleRate = 0.0;
-    bool lastReferenceAvailable = false;
-    bool referenceAvailabilityPolled = false;
     bool lastCtrlDown = false;
     bool lastReferencePlayable = false;
     bool lastSidechainPresent = false;
