@@ -1,18 +1,64 @@
 #pragma once
 
-// STAND-IN until the about panel is built: an empty panel with its close request.
-
 #include <functional>
+#include <memory>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "ui/look/SkinBackground.h"
+#include "ui/look/PillButton.h"
 
-/** The "About" overlay. Message thread only. */
+/** The small centred "About" overlay: the mark, the product's name, subtitle and version, a link
+    to the maker's web site and a Close pill. It closes through onClose (Close, Escape, Return);
+    its owner decides how. The link opens through onOpenLink, so the owner chooses how a web page
+    is opened. Message thread only. */
 class AboutPanel : public juce::Component
 {
 public:
-    void paint (juce::Graphics& g) override { paintSkinBackground (g, *this); }
+    /** siteAddress is the maker's site ("https://" and host); empty shows no link. */
+    AboutPanel (const juce::String& versionText, const juce::String& siteAddress);
+    ~AboutPanel() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    static constexpr int panelWidth = 360, panelHeight = 300;
 
     std::function<void()> onClose;
+    /** Called with the link's address when the link is clicked. */
+    std::function<void (const juce::String& address)> onOpenLink;
+
+    const juce::Label& getNameLabel() const noexcept { return nameLabel; }
+    const juce::Label& getSubtitleLabel() const noexcept { return subtitleLabel; }
+    const juce::Label& getVersionLabel() const noexcept { return versionLabel; }
+    juce::Button& getLink() noexcept { return link; }
+    PillButton& getCloseButton() noexcept { return closeButton; }
+    juce::Rectangle<int> getSeparatorBounds() const noexcept { return separator; }
+
+private:
+    /** A hyperlink that asks its owner to open the page instead of opening it itself. */
+    class LinkButton : public juce::HyperlinkButton
+    {
+    public:
+        using juce::HyperlinkButton::HyperlinkButton;
+        std::function<void()> onFollow;
+
+    protected:
+        void clicked() override
+        {
+            if (onFollow)
+                onFollow();
+        }
+    };
+
+    void setUpLabel (juce::Label& label, const juce::String& text, const juce::Font& font, juce::Colour colour);
+
+    std::unique_ptr<juce::Drawable> logo;
+    juce::Label nameLabel, subtitleLabel, versionLabel;
+    LinkButton link;
+    PillButton closeButton;
+    juce::Rectangle<int> separator;
+    juce::String linkAddress;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutPanel)
 };

@@ -1,85 +1,69 @@
 #pragma once
 
-// STAND-IN until the hint bar is built: the shown hint and the five analyser pills with their
-// dividers, in a plain row.
+#include <array>
 
 #include "ui/common/HintManager.h"
 #include "ui/look/DropdownPill.h"
-#include "ui/look/SkinBackground.h"
-#include "ui/look/ThemePalette.h"
-#include "ui/look/Typography.h"
 #include "ui/look/VerticalDivider.h"
 
-/** The 24 px strip at the bottom: the top hint on the left, quick analyser settings on the right.
-    Message thread only. */
+/** The 24 px strip at the bottom of the editor: the top hint of the editor's hint service on the
+    left (a bold key legend, then a dim explanation), and, while the spectrum shows, five drop-down
+    pills for the analyser's FFT size, overlap, decay, slope and smoothing. The bar only shows and
+    forwards: its owner connects the pills' onChange. Message thread only. */
 class HintBar : public juce::Component
 {
 public:
-    HintBar()
-    {
-        for (auto* p : pills())
-            addAndMakeVisible (*p);
-        for (auto& d : dividers)
-        {
-            d.setInterceptsMouseClicks (false, false);
-            addAndMakeVisible (d);
-        }
-    }
+    HintBar();
+    ~HintBar() override;
 
-    void paint (juce::Graphics& g) override
-    {
-        paintSkinBackground (g, *this);
-        auto area = getLocalBounds().withTrimmedLeft (12);
-        g.setColour (currentPalette.textBright);
-        g.setFont (Typography::makeBoldFont (12.0f));
-        const int keysWidth = juce::roundToInt (g.getCurrentFont().getStringWidthFloat (currentHint.keys)) + 12;
-        g.drawText (currentHint.keys, area.removeFromLeft (keysWidth), juce::Justification::centredLeft);
-        g.setColour (currentPalette.text);
-        g.setFont (Typography::makeFont (12.0f * Typography::textScale));
-        g.drawText (currentHint.text, area, juce::Justification::centredLeft);
-    }
+    /** Stores and repaints only when the legend or the text differs from what is shown. */
+    void setHint (const HintManager::HintContent& content);
+    /** Shows or hides the five pills and their dividers, then repaints. */
+    void setPillsVisible (bool visible);
+    /** The hint service for the pills' hover hints; the bar listens to the five pills. */
+    void setHintManager (HintManager* manager);
 
-    void resized() override
-    {
-        auto area = getLocalBounds().reduced (0, 2);
-        area.removeFromRight (8);
-        auto all = pills();
-        for (int i = (int) all.size() - 1; i >= 0; --i)
-        {
-            all[(size_t) i]->setBounds (area.removeFromRight (76));
-            if (i > 0)
-                dividers[(size_t) i - 1].setBounds (area.removeFromRight (12));
-        }
-    }
+    void resized() override;
+    void paint (juce::Graphics& g) override;
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
 
-    /** Stores and repaints only when the legend or the text changed. */
-    void setHint (const HintManager::HintContent& content)
-    {
-        if (content.keys == currentHint.keys && content.text == currentHint.text)
-            return;
-        currentHint = content;
-        repaint();
-    }
-
-    void setPillsVisible (bool visible)
-    {
-        for (auto* p : pills())
-            p->setVisible (visible);
-        for (auto& d : dividers)
-            d.setVisible (visible);
-        repaint();
-    }
-
-    void setHintManager (HintManager* manager) noexcept { hintManager = manager; }
-
+    /** The pills from right to left in the bar's group order: FFT, OVL, DCY, SLP, SMT. */
     std::array<DropdownPill*, 5> pills() noexcept { return { &fftPill, &overlapPill, &decayPill, &slopePill, &smoothingPill }; }
 
+    /** Where the hint text goes: from x 12 up to 8 px before the leftmost visible caption. */
+    juce::Rectangle<int> getHintTextBounds() const;
+    juce::Rectangle<int> getCaptionArea (int index) const noexcept { return captionAreas[(size_t) juce::jlimit (0, 4, index)]; }
+
+    //============================================================================== choices
+    static constexpr int minFftOrder = 8;
+    static constexpr std::array<int, 6> overlapChoices { 2, 4, 8, 16, 32, 64 };
+    static constexpr std::array<float, 5> decayChoices { 0.0f, 0.85f, 0.95f, 0.99f, 0.997f };
+    static constexpr std::array<float, 5> slopeChoices { 0.0f, 1.5f, 3.0f, 4.5f, 6.0f };
+
+    /** The pill index that shows a value; a value off the list shows the pill's usual choice
+        (overlap "4x", decay "Med", slope "0"). */
+    static int overlapIndexFor (int overlapFactor) noexcept;
+    static int decayIndexFor (float curveDecay) noexcept;
+    static int slopeIndexFor (float slopeDb) noexcept;
+
+    DropdownPill fftPill;
+    DropdownPill overlapPill;
+    DropdownPill decayPill;
+    DropdownPill slopePill;
+    DropdownPill smoothingPill;
+    /** The hint on show. */
     HintManager::HintContent currentHint;
-    HintManager* hintManager = nullptr;
-    DropdownPill fftPill { { "256", "512", "1024", "2048", "4096", "8192", "16384", "32768", "65536" }, currentPalette.accent };
-    DropdownPill overlapPill { { "2x", "4x", "8x", "16x", "32x", "64x" }, currentPalette.accent };
-    DropdownPill decayPill { { "Off", "Fast", "Med", "Slow", "XSlow" }, currentPalette.accent };
-    DropdownPill slopePill { { "0", "+1.5", "+3", "+4.5", "+6" }, currentPalette.accent };
-    DropdownPill smoothingPill { { "Off", "1/3", "1/6", "1/12" }, currentPalette.accent };
+    /** Between neighbouring pills; each shows only while both its pills do. */
     std::array<VerticalDivider, 4> dividers;
+
+private:
+    int indexOfPill (const juce::Component* component) noexcept;
+    juce::AttributedString makeHintText() const;
+
+    HintManager* hintManager = nullptr;
+    HintSubscription hoverHint;
+    std::array<juce::Rectangle<int>, 5> captionAreas;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HintBar)
 };

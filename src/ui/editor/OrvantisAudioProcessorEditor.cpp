@@ -4,6 +4,7 @@
 
 #include "services/SettingsStore.h"
 #include "services/SpectrumSettingsPersistence.h"
+#include "ui/look/PixelAlignedCachedImage.h"
 #include "ui/look/SkinBackground.h"
 #include "ui/look/ThemePalette.h"
 #include "ui/look/Typography.h"
@@ -82,15 +83,11 @@ OrvantisAudioProcessorEditor::OrvantisAudioProcessorEditor (OrvantisAudioProcess
         for (auto* view : std::initializer_list<AudioVisualizerBase*> { &analyser, &oscilloscope, &waterfall })
             view->setPostEffectEnabled (on);
     };
-    footer.onReferenceToggled = [this] (bool open)
-    {
-        referenceStripOpen = open;
-        resized();
-        storeDisplayStateInProcessor();
-    };
+    footer.onReferenceToggled = [this] (bool open) { referenceStripToggled (open); };
     footer.stereoPill.juce::Button::onClick = [this] { showMeteringPanel (true, footer.stereoPill.getToggleState()); };
     footer.lufsPill.juce::Button::onClick = [this] { showMeteringPanel (false, footer.lufsPill.getToggleState()); };
 
+    setPixelAlignedCaching (performanceDisplay, true);
     performanceDisplay.setProcessor (&orvantisProcessor);
     performanceDisplay.setVisible (false);
     contentRoot.addChildComponent (performanceDisplay);
@@ -106,6 +103,7 @@ OrvantisAudioProcessorEditor::OrvantisAudioProcessorEditor (OrvantisAudioProcess
     waterfall.shouldShowTooltip = [this] { return analyser.getShowTooltip(); };
     controller.setVisualizerControls (&analyser);
     fillControllerSlots();
+    loadKeyRemaps (controller.keyCodes);
 
     // Timers and the change subscription come last, so that no tick or restore message ever
     // reaches a half-built editor.
@@ -254,26 +252,6 @@ void OrvantisAudioProcessorEditor::applyMeteringSettings()
     }
 }
 
-void OrvantisAudioProcessorEditor::showMeteringPanel (bool stereo, bool show)
-{
-    // One metering panel at a time: showing one switches the other and its pill off.
-    auto& shown = stereo ? stereoPanelShown : loudnessPanelShown;
-    auto& otherShown = stereo ? loudnessPanelShown : stereoPanelShown;
-    auto& panel = stereo ? static_cast<juce::Component&> (stereoPanel) : loudnessPanel;
-    auto& otherPanel = stereo ? static_cast<juce::Component&> (loudnessPanel) : stereoPanel;
-    auto& otherPill = stereo ? footer.lufsPill : footer.stereoPill;
-
-    shown = show;
-    if (show && otherShown)
-    {
-        otherShown = false;
-        otherPanel.setVisible (false);
-        otherPill.setToggleState (false, juce::dontSendNotification);
-    }
-    panel.setVisible (show);
-    resized();
-}
-
 void OrvantisAudioProcessorEditor::applyWindowSize()
 {
     uiScale = ::getUiScale (1.0f);
@@ -341,7 +319,10 @@ void OrvantisAudioProcessorEditor::clearChildCallbacks()
     if (calibrationPanel != nullptr)
         calibrationPanel->onClose = nullptr;
     if (aboutPanel != nullptr)
+    {
         aboutPanel->onClose = nullptr;
+        aboutPanel->onOpenLink = nullptr;
+    }
     if (backdrop != nullptr)
         backdrop->onClick = nullptr;
     if (gameOverlay != nullptr)

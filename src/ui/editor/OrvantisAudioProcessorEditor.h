@@ -8,7 +8,10 @@
 
 #include "processor/IDisplayStateStore.h"
 #include "processor/OrvantisAudioProcessor.h"
+#include "services/AnalyticsEvent.h"
 #include "services/PresetManager.h"
+#include "services/UpdateChecker.h"
+#include "ui/common/DesktopOpener.h"
 #include "ui/common/HintManager.h"
 #include "ui/editor/AboutPanel.h"
 #include "ui/editor/CallbackTimer.h"
@@ -23,6 +26,7 @@
 #include "ui/editor/PerformanceDisplay.h"
 #include "ui/editor/SpaceInvadersOverlay.h"
 #include "ui/editor/UIController.h"
+#include "ui/editor/ViewSnapshot.h"
 #include "ui/look/OrvantisLookAndFeel.h"
 #include "ui/preferences/CalibrationPanel.h"
 #include "ui/preferences/PreferencePanel.h"
@@ -90,7 +94,6 @@ public:
     void applyRendererSetting();
     void setUiScale (float scale);
     void setFullScreen (bool shouldBeFullScreen);
-    void showPreferences();
     void showCalibration();
     void closeCalibration();
     void toggleGameOverlay();
@@ -153,6 +156,82 @@ public:
     int getMeteringWidth() const noexcept { return meteringWidth; }
     bool isFullScreen() const noexcept { return fullScreen; }
 
+    //============================================================================== reference, metering, snapshot and usage commands
+    /** Controller slot 2: the ghost source came or went. The footer, the views and the source icons
+        follow, and listening always ends. */
+    void referenceAvailabilityChanged (bool available);
+    /** Controller slot 9 (key R and the Ctrl gesture): the GHOST pill's listen look, then the processor. */
+    void setListeningFromKey (bool listening);
+    /** Controller slot 18: the stereo panel shown or hidden, its pill following without notification. */
+    void setStereoPanelVisible (bool shown);
+    /** Key B and the strip's Close pill: the footer's strip flag flips and the strip follows. */
+    void toggleReferenceStrip();
+    /** The footer's REF pill changed the strip flag. */
+    void referenceStripToggled (bool open);
+    /** The strip finished a load: one the user started makes the file the comparison source; a
+        failed or restored one keeps the source. */
+    void referenceLoadFinished (bool ok);
+
+    /** The settings panel's meter callbacks; they write no setting (the panel stores its pages). */
+    void setGoniometerMode (GoniometerMode mode);
+    void setLoudnessScaleRange (float minimum, float maximum);
+    void setLoudnessTarget (float target);
+    void setLoudnessResetOnPlay (bool shouldReset);
+    /** -1 is the start-up choice "last unit" and changes nothing; a unit is shown and stored. */
+    void setLoudnessUnitChoice (int unit);
+
+    /** Key E and the SNAPSHOT pill: a PNG of the content, confirmed by a toast in the hint bar. */
+    void takeSnapshot();
+    /** Version, view, channel mode and, in the spectrum view, the analyser's settings. */
+    SnapshotCaption makeSnapshotCaption() const;
+    /** The save dialog's result and the text of its "name" field: with 1 (Save) and a name that is
+        not blank after trimming, the preset is written, the header's label refreshed and
+        "preset_saved" queued once written. True when a file was written. */
+    bool savePresetNamed (int modalResult, const juce::String& typedName);
+    /** The update checker's result handler: it holds a weak reference to the editor and feeds its
+        header while both exist. */
+    static UpdateChecker::ResultCallback makeUpdateResultCallback (OrvantisAudioProcessorEditor& editor);
+
+    /** Queues a usage event with the processor's sender (sent only with the user's consent). */
+    void trackUsageEvent (const AnalyticsEvent& event);
+    /** Where usage events go instead of the processor's sender while set; for tests. */
+    std::function<void (const AnalyticsEvent&)> usageEventSink;
+    /** How the toast's withdrawal is scheduled (juce::Timer::callAfterDelay); tests run it by hand. */
+    std::function<void (int milliseconds, std::function<void()> callback)> scheduleAfterDelay;
+
+    static constexpr int toastWithdrawalDelayMs = 2500;
+
+    HintManager& getHintManager() noexcept { return hintManager; }
+    DesktopOpener& getDesktopOpener() noexcept { return desktopOpener; }
+    DropOverlay& getDropOverlay() noexcept { return dropOverlay; }
+    PerformanceDisplay& getPerformanceDisplay() noexcept { return performanceDisplay; }
+    bool isReferenceStripOpen() const noexcept { return referenceStripOpen; }
+    bool isStereoPanelShown() const noexcept { return stereoPanelShown; }
+    bool isLoudnessPanelShown() const noexcept { return loudnessPanelShown; }
+
+    //============================================================================== preset and panel commands
+    /** Opens a web page's address; returns false when nothing could be started. */
+    using LinkOpener = std::function<bool (const juce::String& address)>;
+    /** The maker's site address followed by path, through linkOpener; nothing without a site. */
+    void openMakerPage (const juce::String& path);
+    void showPreferences();
+    void closePreferences();
+    void showAbout();
+    void closeAbout();
+    AboutPanel* getAboutPanel() noexcept { return aboutPanel.get(); }
+    /** What the save dialog's "name" field starts with: the current preset's name, empty for "Init". */
+    juce::String getSaveDialogInitialName() const;
+    /** The save dialog (a window on the desktop from its construction). */
+    std::unique_ptr<juce::AlertWindow> createSavePresetDialog();
+    void showSavePresetDialog();
+    /** The user's stored key remapping over the codes: lower-case letters become upper case, a
+        stored 0 unbinds, a slot without a stored value keeps its code. */
+    static void loadKeyRemaps (std::array<int, UIController::numKeySlots>& codes);
+    /** How the Help links and the about panel's link open; tests replace it. */
+    LinkOpener linkOpener = [this] (const juce::String& address) { return desktopOpener.open (address); };
+    /** The maker's site ("https://" and host) the links lead to; empty opens nothing. */
+    juce::String makerSiteAddress = UpdateChecker::getMakerSiteAddress();
+
 private:
     //============================================================================== construction steps
     void applyLookSettings();
@@ -169,6 +248,9 @@ private:
     void applyWindowSize();
     void handHintServiceToChildren();
     void fillControllerSlots();
+    void wireHeaderCommands();
+    void wirePreferencePanel (PreferencePanel& panel);
+    void presetNameChosen (int result, const juce::String& name);
     void fillModeCommandSlots (UIController::Callbacks& slots);
     static void clickCaptionLater (ToggleButton& pill);
     bool closePanelWithEscape();
@@ -184,11 +266,17 @@ private:
     bool isReferencePlayable() const;
     void meteringDividerDragged (float movement);
     void showMeteringPanel (bool stereo, bool show);
-    void closePreferences();
     void closeAboutPanel();
     void showOverlay (juce::Component& panel, std::function<void()> onBackdropClick);
     void hideOverlay (juce::Component* panel);
     void destroyOverlayLater (juce::Component* panel, PanelBackdrop* panelBackdrop);
+
+    //============================================================================== reference, snapshot and usage helpers
+    void wireHeaderServices();
+    void fillReferenceSlots (UIController::Callbacks& slots);
+    bool isOverlayPanelOpen() const;
+    void showToast (const juce::String& message);
+    void scheduleToastWithdrawal();
 
     //============================================================================== members
     OrvantisAudioProcessor& orvantisProcessor;
@@ -234,6 +322,9 @@ private:
     bool lastCtrlDown = false;
     bool lastReferencePlayable = false;
     bool lastSidechainPresent = false;
+
+    // reference, snapshot and usage commands
+    DesktopOpener desktopOpener;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (OrvantisAudioProcessorEditor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvantisAudioProcessorEditor)

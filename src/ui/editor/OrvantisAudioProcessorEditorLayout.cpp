@@ -235,55 +235,6 @@ void OrvantisAudioProcessorEditor::closeCalibration()
     hideOverlay (calibrationPanel.get());
 }
 
-void OrvantisAudioProcessorEditor::showPreferences()
-{
-    if (calibrationPanel != nullptr && calibrationPanel->isVisible() && calibrationPanel->onClose)
-        calibrationPanel->onClose();
-    closeAboutPanel();
-
-    if (preferencePanel != nullptr && preferencePanel->isVisible())
-    {
-        preferencePanel->cancelAndClose();
-        return;
-    }
-
-    preferencePanel = std::make_unique<PreferencePanel> (analyser, orvantisProcessor.parameters, analyser,
-                                                         &oscilloscope, [this] { refreshTheme(); });
-    preferencePanel->onTraceColoursChanged = [this] { syncScopeColours(); };
-    preferencePanel->onUiScaleChanged = [this] (float scale) { setUiScale (scale); };
-    preferencePanel->onTextScaleChanged = [this] (float) { applyTextScaleChange(); };
-    preferencePanel->onHighDpiChanged = [this] (bool on) { analyser.setHighDpi (on); };
-    preferencePanel->onRendererChanged = [this] (bool) { applyRendererSetting(); };
-    preferencePanel->onFollowNyquistChanged = [this] (bool follow) { waterfall.setFollowNyquist (follow); };
-    preferencePanel->onGoniometerModeChanged = [this] (GoniometerMode mode) { stereoPanel.setGoniometerMode ((int) mode); };
-    preferencePanel->onBandHintsChanged = [this] (bool on) { analyser.setBandHints (on); };
-    preferencePanel->onPianoKeysChanged = [this] (bool on) { analyser.setPianoKeyboard (on); };
-    preferencePanel->onLufsScaleChanged = [this] (float lo, float hi) { loudnessPanel.setScaleRange (lo, hi); };
-    preferencePanel->onLufsTargetChanged = [this] (float target) { loudnessPanel.setTarget (target); };
-    preferencePanel->onLufsResetOnPlayChanged = [this] (bool on) { orvantisProcessor.resetLoudnessOnPlay.store (on); };
-    preferencePanel->onLufsUnitChanged = [this] (int unit)
-    {
-        if (unit == -1)
-            return;
-        loudnessPanel.setUnit (unit);
-        setLufsUnit (unit);
-    };
-    preferencePanel->setKeyController (&controller);
-    preferencePanel->loadKeyMap();
-    preferencePanel->onClose = [this] { closePreferences(); };
-
-    showOverlay (*preferencePanel, [this]
-    {
-        if (preferencePanel != nullptr)
-            preferencePanel->cancelAndClose();
-    });
-}
-
-void OrvantisAudioProcessorEditor::closePreferences()
-{
-    hideOverlay (preferencePanel.get());
-}
-
 void OrvantisAudioProcessorEditor::toggleGameOverlay()
 {
     if (gameOverlay != nullptr)

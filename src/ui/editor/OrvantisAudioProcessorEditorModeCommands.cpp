@@ -117,6 +117,5 @@ void OrvantisAudioProcessorEditor::handleChannelModeChanged (int mode)
     // The waterfall clears its history only when its mode really changes.
     waterfall.setChannelMode (mode);
 
-    if (auto* analytics = orvantisProcessor.getAnalytics())
-        analytics->trackEvent (AnalyticsEvent::channelModeChanged (mode));
+    trackUsageEvent (AnalyticsEvent::channelModeChanged (mode));
 }

@@ -165,8 +165,7 @@ void OrvantisAudioProcessorEditor::setViewMode (int mode)
 
     viewMode = mode;
 
-    if (auto* analytics = orvantisProcessor.getAnalytics())
-        analytics->trackEvent (AnalyticsEvent::viewModeChanged (mode));
+    trackUsageEvent (AnalyticsEvent::viewModeChanged (mode));
 
     analyser.setVisible (mode == 0);
     oscilloscope.setVisible (mode == 1);
@@ -215,7 +214,3 @@ void OrvantisAudioProcessorEditor::setReferenceListening (bool listening)
 }
 
 //==============================================================================
-bool OrvantisAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray&) { return false; }
-void OrvantisAudioProcessorEditor::fileDragEnter (const juce::StringArray&, int, int) {}
-void OrvantisAudioProcessorEditor::fileDragExit (const juce::StringArray&) {}
-void OrvantisAudioProcessorEditor::filesDropped (const juce::StringArray&, int, int) {}

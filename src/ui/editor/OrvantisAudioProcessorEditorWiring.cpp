@@ -10,18 +10,9 @@
 
 namespace
 {
-    constexpr std::array<int, 6> overlapChoices { 2, 4, 8, 16, 32, 64 };
-    constexpr std::array<float, 5> decayChoices { 0.0f, 0.85f, 0.95f, 0.99f, 0.997f };
-    constexpr std::array<float, 5> slopeChoices { 0.0f, 1.5f, 3.0f, 4.5f, 6.0f };
-
-    template <typename Choices, typename Value>
-    int indexWithin (const Choices& choices, Value value, Value tolerance, int fallback)
-    {
-        for (size_t i = 0; i < choices.size(); ++i)
-            if (std::abs (choices[i] - value) <= tolerance)
-                return (int) i;
-        return fallback;
-    }
+    constexpr auto& overlapChoices = HintBar::overlapChoices;
+    constexpr auto& decayChoices = HintBar::decayChoices;
+    constexpr auto& slopeChoices = HintBar::slopeChoices;
 }
 
 void OrvantisAudioProcessorEditor::wireHintBarPills()
@@ -33,9 +24,9 @@ void OrvantisAudioProcessorEditor::wireHintBarPills()
     };
 
     select (hintBar.fftPill, analyser.getFftOrder() - 8);
-    select (hintBar.overlapPill, indexWithin (overlapChoices, analyser.getOverlapFactor(), 0, 1));
-    select (hintBar.decayPill, indexWithin (decayChoices, analyser.getCurveDecay(), 0.001f, 2));
-    select (hintBar.slopePill, indexWithin (slopeChoices, analyser.getSlopeDb(), 0.01f, 0));
+    select (hintBar.overlapPill, HintBar::overlapIndexFor (analyser.getOverlapFactor()));
+    select (hintBar.decayPill, HintBar::decayIndexFor (analyser.getCurveDecay()));
+    select (hintBar.slopePill, HintBar::slopeIndexFor (analyser.getSlopeDb()));
     select (hintBar.smoothingPill, analyser.getSmoothingMode());
 
     auto applyAndSave = [this] (auto&& apply)
@@ -101,39 +92,13 @@ void OrvantisAudioProcessorEditor::wirePresetManager()
     header->setPresetManager (&presetManager);
     header->updatePresetLabel();
 
-    // The menu offers "Audio Settings..." only where the standalone wrapper owns the device.
-    if (orvantisProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
-        header->onAudioSettings = [] {};
+    wireHeaderCommands();
 
-    auto& checker = orvantisProcessor.getUpdateChecker();
-    checker.setCallback ([weak = juce::WeakReference<OrvantisAudioProcessorEditor> (this)] (juce::String version, bool available)
-    {
-        if (auto* editor = weak.get(); editor != nullptr && editor->header != nullptr)
-            editor->header->setUpdateAvailable (available, version);
-    });
-    header->setUpdateAvailable (checker.isUpdateAvailable(), checker.getLatestKnownVersion());
+    wireHeaderServices();
 
     contentRoot.addAndMakeVisible (*header);
     contentRoot.addAndMakeVisible (footer);
     contentRoot.addChildComponent (referenceStrip);
-}
-
-void OrvantisAudioProcessorEditor::wireReferenceStrip()
-{
-    referenceStrip.getHostSampleRate = [this] { return orvantisProcessor.getSampleRate(); };
-    referenceStrip.isListeningToReference = [this] { return orvantisProcessor.listenToGhost.load(); };
-    referenceStrip.onStateChanged = [this] { storeDisplayStateInProcessor(); };
-    referenceStrip.onLoaded = [this] (bool ok)
-    {
-        if (ok && ! referenceStrip.keepSourceOnLoad)
-            orvantisProcessor.referenceSource.store (referenceSourceFile);
-        updateSourceIcons();
-    };
-    referenceStrip.onSourceChanged = [this] (ReferenceSource source) { setReferenceSource (source); };
-    referenceStrip.onClose = [this] { footer.refPill.triggerClick(); };
-
-    footer.onListenToggled = [this] (bool listening) { setReferenceListening (listening); };
-    lastSampleRate = orvantisProcessor.getSampleRate();
 }
 
 void OrvantisAudioProcessorEditor::handHintServiceToChildren()
@@ -152,24 +117,7 @@ void OrvantisAudioProcessorEditor::handHintServiceToChildren()
 void OrvantisAudioProcessorEditor::fillControllerSlots()
 {
     UIController::Callbacks slots;
-    slots.isReferenceListenAvailable = [this] { return orvantisProcessor.ghostActive.load(); };
-    slots.setReferenceListenFlag = [this] (bool listening) { setReferenceListening (listening); };
-    slots.onReferenceAvailabilityChanged = [this] (bool available)
-    {
-        footer.setGhostSourceAvailable (available);
-        analyser.setGhostSourceAvailable (available);
-        oscilloscope.setGhostSourceAvailable (available);
-        waterfall.setGhostSourceAvailable (available);
-        updateSourceIcons();
-    };
-    slots.setReferenceListening = [this] (bool listening)
-    {
-        // As on the footer's listen icon: switching on needs a source, switching off never fails.
-        if (listening && ! footer.isGhostSourceAvailable())
-            return;
-        footer.setListening (listening);
-        setReferenceListening (listening);
-    };
+    fillReferenceSlots (slots);
     fillModeCommandSlots (slots);
     controller.setCallbacks (std::move (slots));
 }

@@ -266,3 +266,19 @@ TEST_F (EditorLayout, EscapeClosesTheOpenPanelAndIsOtherwiseLeftToTheShortcuts)
     EXPECT_TRUE (e.getCalibrationPanel()->isVisible());
 }
 }
+
+namespace
+{
+TEST_F (EditorLayout, ThePerformanceReadOutWaitsHiddenInItsCornerWithTheProcessor)
+{
+    auto& e = openEditor();
+    auto& readOut = e.getPerformanceDisplay();
+    EXPECT_FALSE (readOut.isVisible());
+    EXPECT_EQ (readOut.getParentComponent(), &e.getContentRoot());
+    EXPECT_EQ (readOut.getBounds(), Rect (2, 2, 210, 178));
+    EXPECT_NE (readOut.getCachedComponentImage(), nullptr);
+
+    readOut.timerCallback();
+    EXPECT_TRUE (readOut.getLastSummary().isNotEmpty()) << "figures come only from a processor";
+}
+}

@@ -2,9 +2,8 @@
 
 #include <cmath>
 
-#include <dlfcn.h>
-
 #include "PreferenceFakes.h"
+#include "support/QuietXErrors.h"
 #include "support/SettingsFileFixture.h"
 #include "support/UiTestHelpers.h"
 #include "ui/preferences/MetersTab.h"
@@ -13,36 +12,6 @@ using namespace orvantis::test;
 
 namespace
 {
-/** A bare X server (no window manager) lacks atoms such as WM_PROTOCOLS that JUCE sets on every
-    new window without checking, and Xlib's default handler ends the process on the error. While
-    this lives, X errors are ignored instead, so the test can open a real window. */
-class ScopedQuietXErrors
-{
-public:
-    using Handler = int (*) (void*, void*);
-
-    ScopedQuietXErrors()
-    {
-        if (auto* x11 = ::dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
-        {
-            setHandler = reinterpret_cast<Handler (*) (Handler)> (::dlsym (x11, "XSetErrorHandler"));
-            if (setHandler != nullptr)
-                previous = setHandler ([] (void*, void*) { return 0; });
-            ::dlclose (x11);
-        }
-    }
-
-    ~ScopedQuietXErrors()
-    {
-        if (setHandler != nullptr)
-            setHandler (previous);
-    }
-
-private:
-    Handler (*setHandler) (Handler) = nullptr;
-    Handler previous = nullptr;
-};
-
 class MetersTabTest : public SettingsFileFixture
 {
 protected:

@@ -13,6 +13,26 @@ using Rect = juce::Rectangle<int>;
 
 namespace
 {
+/** The logs of several pages one after the other, in page order. */
+EventLog joined (std::initializer_list<EventLog> parts)
+{
+    EventLog all;
+    for (const auto& part : parts)
+        all.insert (all.end(), part.begin(), part.end());
+    return all;
+}
+
+// What the Analyzer, Traces and Display pages tell the analyser, the scope and the panel when
+// they revert or reset (the Guidelines and Keys pages report nothing).
+const EventLog analyserRanges { "setDbRange", "setFrequencyRange", "setFollowNyquist" };
+const EventLog analyserOptions { "setFrequencyScale", "setInterpolation", "setCurveSimplify" };
+const EventLog traceColours { "setPrimaryColour", "setSecondaryColour", "setReferencePrimaryColour",
+                              "setReferenceSecondaryColour", "traceColours" };
+const EventLog displaySwitches { "setFillMode", "setShowTooltip", "scope.setSplitView", "scope.setDbCursorEnabled",
+                                 "setSplitSpectrum", "themeRefresh" };
+const EventLog displayResetExtras { "uiScale 1", "textScale 1", "bandHints 1", "pianoKeys 0", "setBrightness",
+                                    "scope.setDisplayBrightness" };
+
 class PreferencePanelTest : public SettingsFileFixture
 {
 protected:
@@ -140,7 +160,8 @@ TEST_F (PreferencePanelTest, CancelRevertsEveryPageWritesNoThemeAndCloses)
 
     click (panel->cancelButton);
 
-    EXPECT_EQ (log, (EventLog { "lufsScale -15 2", "lufsTarget -7", "resetOnPlay 0", "goniometer 0", "closed" }));
+    EXPECT_EQ (log, joined ({ analyserRanges, { "followNyquist 0" }, analyserOptions, traceColours, displaySwitches,
+                              { "lufsScale -15 2", "lufsTarget -7", "resetOnPlay 0", "goniometer 0", "closed" } }));
     EXPECT_FALSE (getAnalyticsConsent());
     EXPECT_TRUE (rawValue ("uiTheme").isVoid());
     EXPECT_TRUE (rawValue ("keyRemap_0").isVoid());
@@ -155,9 +176,11 @@ TEST_F (PreferencePanelTest, ResetLoadsEveryPagesDefaultsWritesTheThemeAndStaysO
 
     click (panel->resetButton);
 
-    EXPECT_EQ (log, (EventLog { "lufsScale -15 2", "lufsTarget -7", "resetOnPlay 0", "goniometer 0", "unit -1",
-                                "highDpi 1", "renderer 0" }));
-    EXPECT_EQ (rawValue ("uiTheme"), juce::var ("0"));
+    EXPECT_EQ (log, joined ({ analyserRanges, { "followNyquist 1" }, analyserOptions, traceColours, displaySwitches,
+                              displayResetExtras,
+                              { "lufsScale -15 2", "lufsTarget -7", "resetOnPlay 0", "goniometer 0", "unit -1",
+                                "highDpi 1", "renderer 0" } }));
+    EXPECT_EQ (rawValue ("uiTheme"), juce::var ("2"));   // the Display page's reset chose "Balanced"
     EXPECT_EQ (rawValue ("lufsScaleMin").toString().getDoubleValue(), -15.0);
     EXPECT_EQ (panel->getActiveTab(), 4);
     EXPECT_TRUE (panel->getTabButton (4).getToggleState());
@@ -166,9 +189,11 @@ TEST_F (PreferencePanelTest, ResetLoadsEveryPagesDefaultsWritesTheThemeAndStaysO
     // A Cancel after the Reset brings back what held at the opening, not the defaults.
     log.clear();
     click (panel->cancelButton);
-    EXPECT_EQ (log, (EventLog { "lufsScale -30 0", "lufsTarget -7", "resetOnPlay 0", "goniometer 0", "closed" }));
+    EXPECT_EQ (log, joined ({ analyserRanges, { "followNyquist 0" }, analyserOptions, traceColours, displaySwitches,
+                              { "lufsScale -30 0", "lufsTarget -7", "resetOnPlay 0", "goniometer 0", "closed" } }));
     EXPECT_EQ (rawValue ("lufsScaleMin").toString().getDoubleValue(), -30.0);
-    EXPECT_EQ (rawValue ("uiTheme"), juce::var ("0"));   // Reset's write stays until the next Save or Reset
+    EXPECT_EQ (currentThemeId, 0);                       // the theme the panel was opened with
+    EXPECT_EQ (rawValue ("uiTheme"), juce::var ("2"));   // Reset's write stays until the next Save or Reset
     EXPECT_EQ (rawValue ("highDpiSpectrum"), juce::var ("1"));
 }
 

@@ -1,0 +1,188 @@
+// The commands behind the header bar and the overlay panels: the header's preset and Help
+// callbacks, the save dialog, the web links, the about and settings panels, and the user's key
+// remapping. Everything runs on the message thread.
+
+#include "ui/editor/OrvantisAudioProcessorEditor.h"
+
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
+#include "services/SettingsStore.h"
+
+namespace
+{
+    constexpr const char* productVersion = "1.3.8";
+    constexpr const char* downloadPagePath = "/plugins/orvantis.html#download";
+    constexpr const char* documentationPagePath = "/documentation.html";
+}
+
+//============================================================================== links
+void OrvantisAudioProcessorEditor::openMakerPage (const juce::String& path)
+{
+    if (makerSiteAddress.isEmpty() || ! linkOpener)
+        return;
+
+    linkOpener (makerSiteAddress + path);
+}
+
+//============================================================================== header
+void OrvantisAudioProcessorEditor::wireHeaderCommands()
+{
+    header->onAbout = [this] { showAbout(); };
+    header->onCheckForUpdates = [this] { openMakerPage (downloadPagePath); };
+    header->onManual = [this] { openMakerPage (documentationPagePath); };
+    header->onSavePresetRequested = [this] { showSavePresetDialog(); };
+    header->onPresetLoaded = [this] (const juce::String& name) { trackUsageEvent (AnalyticsEvent::presetLoaded (name)); };
+
+    // The menu offers "Audio Settings..." only where the standalone wrapper owns the device.
+    if (orvantisProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        header->onAudioSettings = []
+        {
+            if (auto* holder = juce::StandalonePluginHolder::getInstance())
+                holder->showAudioSettingsDialog();
+        };
+}
+
+juce::String OrvantisAudioProcessorEditor::getSaveDialogInitialName() const
+{
+    const auto current = presetManager.getCurrentPresetName();
+    return current == "Init" ? juce::String() : current;
+}
+
+std::unique_ptr<juce::AlertWindow> OrvantisAudioProcessorEditor::createSavePresetDialog()
+{
+    auto dialog = std::make_unique<juce::AlertWindow> ("Save Preset", "Enter preset name:",
+                                                       juce::MessageBoxIconType::NoIcon, this);
+    if (&dialog->getLookAndFeel() != &lookAndFeelHolder->lookAndFeel)
+        dialog->setLookAndFeel (&lookAndFeelHolder->lookAndFeel);
+
+    dialog->addTextEditor ("name", getSaveDialogInitialName());
+    dialog->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    return dialog;
+}
+
+void OrvantisAudioProcessorEditor::showSavePresetDialog()
+{
+    auto* dialog = createSavePresetDialog().release();
+    dialog->enterModalState (true, juce::ModalCallbackFunction::create (
+        [weak = juce::WeakReference<OrvantisAudioProcessorEditor> (this),
+         window = juce::Component::SafePointer<juce::AlertWindow> (dialog),
+         lookAndFeel = lookAndFeelHolder] (int result)
+        {
+            if (auto* editor = weak.get(); editor != nullptr && window != nullptr)
+                editor->presetNameChosen (result, window->getTextEditorContents ("name"));
+        }), true);
+}
+
+void OrvantisAudioProcessorEditor::presetNameChosen (int result, const juce::String& name)
+{
+    savePresetNamed (result, name);
+}
+
+//============================================================================== about panel
+void OrvantisAudioProcessorEditor::showAbout()
+{
+    if (preferencePanel != nullptr && preferencePanel->isVisible())
+        preferencePanel->cancelAndClose();
+    if (calibrationPanel != nullptr && calibrationPanel->isVisible() && calibrationPanel->onClose)
+        calibrationPanel->onClose();
+
+    if (aboutPanel != nullptr && aboutPanel->isVisible())
+    {
+        closeAboutPanel();
+        return;
+    }
+
+    aboutPanel = std::make_unique<AboutPanel> (juce::String ("Version ") + productVersion, makerSiteAddress);
+    aboutPanel->onClose = [this] { closeAbout(); };
+    aboutPanel->onOpenLink = [this] (const juce::String& address)
+    {
+        if (linkOpener)
+            linkOpener (address);
+    };
+
+    showOverlay (*aboutPanel, [this] { closeAboutPanel(); });
+    if (aboutPanel->isShowing())
+        aboutPanel->grabKeyboardFocus();
+}
+
+void OrvantisAudioProcessorEditor::closeAbout()
+{
+    hideOverlay (aboutPanel.get());
+}
+
+//============================================================================== settings panel
+void OrvantisAudioProcessorEditor::showPreferences()
+{
+    if (calibrationPanel != nullptr && calibrationPanel->isVisible() && calibrationPanel->onClose)
+        calibrationPanel->onClose();
+    closeAboutPanel();
+
+    if (preferencePanel != nullptr && preferencePanel->isVisible())
+    {
+        preferencePanel->cancelAndClose();
+        return;
+    }
+
+    preferencePanel = std::make_unique<PreferencePanel> (analyser, orvantisProcessor.parameters, analyser,
+                                                         &oscilloscope, [this] { refreshTheme(); });
+    wirePreferencePanel (*preferencePanel);
+    preferencePanel->setKeyController (&controller);
+    preferencePanel->loadKeyMap();
+    preferencePanel->onClose = [this] { closePreferences(); };
+
+    showOverlay (*preferencePanel, [this]
+    {
+        if (preferencePanel != nullptr)
+            preferencePanel->cancelAndClose();
+    });
+}
+
+void OrvantisAudioProcessorEditor::wirePreferencePanel (PreferencePanel& panel)
+{
+    panel.onTraceColoursChanged = [this] { syncScopeColours(); };
+    panel.onUiScaleChanged = [this] (float scale) { setUiScale (scale); };
+    panel.onTextScaleChanged = [this] (float) { applyTextScaleChange(); };
+    panel.onHighDpiChanged = [this] (bool on) { analyser.setHighDpi (on); };
+    panel.onRendererChanged = [this] (bool) { applyRendererSetting(); };
+    panel.onGoniometerModeChanged = [this] (GoniometerMode mode) { setGoniometerMode (mode); };
+    panel.onFollowNyquistChanged = [this] (bool follow)
+    {
+        if (follow == waterfall.getFollowNyquist())
+            return;
+        waterfall.setFollowNyquist (follow);
+        waterfall.clearHistory();
+    };
+    panel.onBandHintsChanged = [this] (bool on) { analyser.setBandHints (on); };
+    panel.onPianoKeysChanged = [this] (bool on) { analyser.setPianoKeyboard (on); };
+    panel.onLufsScaleChanged = [this] (float lo, float hi) { setLoudnessScaleRange (lo, hi); };
+    panel.onLufsTargetChanged = [this] (float target) { setLoudnessTarget (target); };
+    panel.onLufsResetOnPlayChanged = [this] (bool on) { setLoudnessResetOnPlay (on); };
+    panel.onLufsUnitChanged = [this] (int unit) { setLoudnessUnitChoice (unit); };
+}
+
+void OrvantisAudioProcessorEditor::closePreferences()
+{
+    hideOverlay (preferencePanel.get());
+}
+
+//============================================================================== key remapping
+void OrvantisAudioProcessorEditor::loadKeyRemaps (std::array<int, UIController::numKeySlots>& codes)
+{
+    ScopedSettings settings;
+    auto& file = settings.file();
+
+    for (int slot = 0; slot < (int) codes.size(); ++slot)
+    {
+        const auto name = makeKeyRemapKey (slot);
+        if (! file.containsKey (name))
+            continue;
+
+        // Letters were once stored as typed; the controller matches upper-case codes.
+        auto code = file.getIntValue (name, codes[(size_t) slot]);
+        if (code >= 'a' && code <= 'z')
+            code -= 'a' - 'A';
+        codes[(size_t) slot] = code;
+    }
+}

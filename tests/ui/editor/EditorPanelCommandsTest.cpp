@@ -1,0 +1,156 @@
+// The editor's preset and panel commands: the about and settings panels against the calibration
+// panel, the key remapping, the save dialog, the update result and the web links.
+
+#include "ui/editor/EditorTestHelpers.h"
+
+namespace
+{
+using orvantis::test::EditorFixture;
+using namespace orvantis::test;
+
+class EditorPanelCommands : public EditorFixture
+{
+protected:
+    void TearDown() override
+    {
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        EditorFixture::TearDown();
+    }
+};
+
+TEST_F (EditorPanelCommands, SettingsAndCalibrationSwapAndSettingsAgainCancels)
+{
+    auto& e = openEditor();
+    e.showCalibration();
+    ASSERT_NE (e.getCalibrationPanel(), nullptr);
+
+    e.showPreferences();
+    ASSERT_NE (e.getPreferencePanel(), nullptr);
+    EXPECT_TRUE (e.getPreferencePanel()->isVisible());
+    EXPECT_FALSE (e.getCalibrationPanel()->isVisible());
+    dispatchPendingMessages();
+    EXPECT_EQ (e.getCalibrationPanel(), nullptr);
+    EXPECT_TRUE (e.getBackdrop() != nullptr && e.getBackdrop()->isVisible());
+    EXPECT_EQ (e.getPreferencePanel()->getBounds(), juce::Rectangle<int> (e.getContentRoot().getWidth() - 628, 36, 620, 550));
+
+    // The header's CAL pill swaps back.
+    e.getHeader()->calPill.triggerClick();
+    dispatchPendingMessages();
+    EXPECT_EQ (e.getPreferencePanel(), nullptr);
+    ASSERT_NE (e.getCalibrationPanel(), nullptr);
+
+    e.getHeader()->settingsPill.triggerClick();
+    dispatchPendingMessages();
+    ASSERT_NE (e.getPreferencePanel(), nullptr);
+    e.getHeader()->settingsPill.triggerClick();
+    dispatchPendingMessages();
+    EXPECT_EQ (e.getPreferencePanel(), nullptr);
+    EXPECT_EQ (e.getBackdrop(), nullptr);
+}
+
+TEST_F (EditorPanelCommands, AboutTogglesReopensAndClosesFromTheBackdrop)
+{
+    auto& e = openEditor();
+    e.showPreferences();
+    e.getHeader()->handleHelpMenuResult (1);
+    auto* first = e.getAboutPanel();
+    ASSERT_NE (first, nullptr);
+    EXPECT_FALSE (e.getPreferencePanel()->isVisible());
+    EXPECT_EQ (first->getBounds().getCentre(), e.getContentRoot().getLocalBounds().getCentre());
+    EXPECT_EQ (first->getVersionLabel().getText(), "Version 1.3.8");
+
+    // About again closes; reopening before the queued destruction keeps the new panel.
+    e.showAbout();
+    EXPECT_FALSE (first->isVisible());
+    e.showAbout();
+    auto* second = e.getAboutPanel();
+    ASSERT_NE (second, nullptr);
+    dispatchPendingMessages();
+    ASSERT_EQ (e.getAboutPanel(), second);
+    EXPECT_TRUE (second->isVisible());
+    ASSERT_NE (e.getBackdrop(), nullptr);
+    EXPECT_TRUE (e.getBackdrop()->isVisible());
+
+    // A click inside the panel goes to the panel; one on the backdrop closes it.
+    clickAt (*second, 20, 20);
+    EXPECT_TRUE (second->isVisible());
+    clickAt (*e.getBackdrop(), 5, 5);
+    EXPECT_FALSE (second->isVisible());
+    dispatchPendingMessages();
+    EXPECT_EQ (e.getAboutPanel(), nullptr);
+
+    // Settings and calibration close the about panel.
+    e.showAbout();
+    e.showCalibration();
+    dispatchPendingMessages();
+    EXPECT_EQ (e.getAboutPanel(), nullptr);
+}
+
+TEST_F (EditorPanelCommands, KeyRemapsFromTheSettings)
+{
+    writeRawSettings ({ { "keyRemap_3", "103" }, { "keyRemap_0", "0" }, { "keyRemap_5", "200" }, { "keyRemap_7", "x" } });
+
+    auto codes = UIController::defaultKeyCodes;
+    OrvantisAudioProcessorEditor::loadKeyRemaps (codes);
+
+    EXPECT_EQ (codes[3], 71);   // 'g' binds 'G'
+    EXPECT_EQ (codes[0], 0);    // unbound
+    EXPECT_EQ (codes[5], 200);  // outside the letters: used as stored
+    EXPECT_EQ (codes[7], 0);    // a stored text that is no number reads as 0
+    for (int slot : { 1, 2, 4, 6, 8, 18 })
+        EXPECT_EQ (codes[(size_t) slot], UIController::defaultKeyCodes[(size_t) slot]) << slot;
+
+    // The editor loads them into its controller at construction.
+    EXPECT_EQ (openEditor().getController().keyCodes[3], 71);
+}
+
+TEST_F (EditorPanelCommands, TheSaveDialogStartsWithTheCurrentName)
+{
+    auto& e = openEditor();
+    EXPECT_EQ (e.getSaveDialogInitialName(), "");
+
+    e.getPresetManager().setCurrentPresetName ("Night Drive");
+    EXPECT_EQ (e.getSaveDialogInitialName(), "Night Drive");
+    EXPECT_TRUE ((bool) e.getHeader()->onSavePresetRequested);
+}
+
+TEST_F (EditorPanelCommands, UpdateResultsReachTheHeaderOnlyWhileTheEditorLives)
+{
+    auto& e = openEditor();
+    e.getHeader()->setUpdateAvailable (true, "7.0");
+
+    // A delivered result (none known here) replaces the header's state.
+    processor.getUpdateChecker().triggerAsyncUpdate();
+    dispatchPendingMessages();
+    EXPECT_FALSE (e.getHeader()->isUpdateAvailable());
+
+    closeEditor();
+    processor.getUpdateChecker().triggerAsyncUpdate();
+    dispatchPendingMessages();  // must touch nothing of the editor that is gone
+    SUCCEED();
+}
+
+TEST_F (EditorPanelCommands, HelpLinksOpenTheMakersPagesThroughTheOpener)
+{
+    auto& e = openEditor();
+    juce::StringArray opened;
+    e.linkOpener = [&] (const juce::String& address) { opened.add (address); return true; };
+
+    e.makerSiteAddress = {};
+    e.getHeader()->handleHelpMenuResult (2);
+    e.getHeader()->handleHelpMenuResult (3);
+    EXPECT_TRUE (opened.isEmpty());
+
+    e.makerSiteAddress = "https://example.test";
+    e.getHeader()->handleHelpMenuResult (2);
+    e.getHeader()->handleHelpMenuResult (3);
+    e.showAbout();
+    e.getAboutPanel()->getLink().triggerClick();
+    dispatchPendingMessages();
+    EXPECT_EQ (opened, (juce::StringArray { "https://example.test/plugins/orvantis.html#download",
+                                            "https://example.test/documentation.html", "https://example.test" }));
+
+    // Outside the standalone wrapper there is no "Audio Settings...".
+    EXPECT_FALSE ((bool) e.getHeader()->onAudioSettings);
+}
+} // namespace
