@@ -5,7 +5,8 @@
 
 #include "processor/PluginState.h"
 #include "processor/StateIds.h"
-#include "services/PresetFileCheck.h"
+#include "services/XmlGate.h"
+#include "ui/reference/RegularFileInputStream.h"
 
 namespace
 {
@@ -34,6 +35,20 @@ namespace
         auto copy = display.createCopy();
         copy.removeProperty (StateIds::presetName, nullptr);
         return copy;
+    }
+
+    /** The file parsed when it is a regular file that passes the XML gate; null otherwise. A FIFO or
+        a device in the preset folder must not block the message thread on its open. */
+    std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file)
+    {
+        const auto limit = XmlGate::stateLimits.maxBytes;
+        auto stream = RegularFileInputStream::open (file);
+        if (stream == nullptr || stream->getTotalLength() > (juce::int64) limit)
+            return nullptr;
+
+        juce::MemoryBlock bytes;
+        stream->readIntoMemoryBlock (bytes, (ssize_t) limit + 1);
+        return XmlGate::parse (bytes, XmlGate::stateLimits);
     }
 
     juce::File findPresetFolder()
@@ -194,7 +209,7 @@ bool PresetManager::writePresetFile (const juce::XmlElement& preset, const juce:
 //==============================================================================
 bool PresetManager::loadPreset (const PresetInfo& preset)
 {
-    const auto root = PresetFileCheck::readPresetXml (preset.file);
+    const auto root = readPresetXml (preset.file);
     if (root == nullptr)
         return false;
 

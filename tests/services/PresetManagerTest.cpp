@@ -1,4 +1,7 @@
+#include <sys/stat.h>
+
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -217,13 +220,27 @@ TEST_F (PresetManagerTest, NumbersThatAreNotFiniteGoBackToTheirDefaults)
 
 TEST_F (PresetManagerTest, UnreadableFilesChangeNothing)
 {
+    // Shapes that make JUCE's parser hang, overflow its stack or read past the end.
+    std::string deep;
+    for (int i = 0; i < 60000; ++i)
+        deep += "<a>";
+    const std::pair<const char*, std::string> damaged[] {
+        { "Hang", "<Preset version=\"1\"><?x?>a</Preset>" },
+        { "Cut", "<Preset><Display viewMode=\"1\"" },
+        { "Deep", "<Preset>" + deep },
+        { "Reference", "<Preset><Display refFilePath=\"&#x" },
+        { "Utf8", "<Preset><Display refFilePath=\"\xc1\xb2\"/></Preset>\xdf" },
+        { "Repeated", "<Preset><Parameters><PARAM id=\"gain\" value=\"-6\" value=\"3\"/></Parameters></Preset>" },
+    };
     presetFolder().createDirectory();
-    presetFolder().getChildFile ("Hang.xml").replaceWithText ("<Preset version=\"1\"><?x?>a</Preset>");
-    presetFolder().getChildFile ("Cut.xml").replaceWithText ("<Preset><Display viewMode=\"1\"");
+    for (const auto& [name, bytes] : damaged)
+        ASSERT_TRUE (presetFile (name).replaceWithData (bytes.data(), bytes.size()));
     presetFolder().getChildFile ("Folder.xml").createDirectory();
+    const auto fifo = presetFolder().getChildFile ("Pipe.xml");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
     manager->setCurrentPresetName ("Kept");
 
-    for (auto* name : { "Hang", "Cut", "Folder", "Missing" })
+    for (auto* name : { "Hang", "Cut", "Deep", "Reference", "Utf8", "Repeated", "Folder", "Pipe", "Missing" })
     {
         SCOPED_TRACE (name);
         EXPECT_FALSE (manager->loadPreset (infoFor (name)));

@@ -65,9 +65,11 @@ OrvantisAudioProcessorEditor::OrvantisAudioProcessorEditor (OrvantisAudioProcess
 
     footer.onViewModeChanged = [this] (int mode) { setViewMode (mode); };
 
-    applyDisplayState (orvantisProcessor.displayState);
     applyViewSettings();
     wireAnalyserAndFooter();
+    // After the footer's callbacks: the restored channel mode and ghost switch reach the
+    // waterfall only through them.
+    applyDisplayState (orvantisProcessor.displayState);
     buildHeader();
     wirePresetManager();
     wireReferenceStrip();

@@ -83,6 +83,7 @@ TEST_F (DisplayStateRoundTrip, EveryKeySurvivesApplyCaptureAndAReopenedEditor)
     const auto again = reopened.getPresetManager().getDisplayState();
     EXPECT_TRUE (again.isEquivalentTo (wanted)) << describe (again);
     EXPECT_TRUE (reopened.getReferencePanel().isVisible());
+    EXPECT_EQ (reopened.getWaterfall().getChannelMode(), 2);  // reached through the footer's handler
 
     // A second editor on another processor, given the first one's tree, shows the same.
     OrvantisAudioProcessor other;
