@@ -189,6 +189,7 @@ private:
     void wireHeaderCommands();
     void wirePreferencePanel (PreferencePanel& panel);
     void presetNameChosen (int result, const juce::String& name);
+    void focusLater (juce::Component* panel);
 
     //============================================================================== teardown steps
     void pushDisplayStateAtTeardown();

@@ -240,6 +240,13 @@ bool OrvantisAudioProcessorEditor::keyPressed (const juce::KeyPress& key, juce::
         return true;
     }
 
+    // The menu that opened the about panel may hand the focus back elsewhere when it closes.
+    if (plainEscape && aboutPanel != nullptr && aboutPanel->isVisible())
+    {
+        closeAboutPanel();
+        return true;
+    }
+
     if (plainEscape && preferencePanel != nullptr && preferencePanel->isVisible())
     {
         preferencePanel->cancelAndClose();
