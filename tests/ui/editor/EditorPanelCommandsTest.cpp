@@ -166,3 +166,23 @@ TEST_F (EditorPanelCommands, HelpLinksOpenTheMakersPagesThroughTheOpener)
     EXPECT_FALSE ((bool) e.getHeader()->onAudioSettings);
 }
 } // namespace
+
+namespace
+{
+TEST_F (EditorPanelCommands, HintBarChoicesReachTheAnalyserAndAreStored)
+{
+    auto& e = openEditor();
+    auto& bar = e.getHintBar();
+
+    bar.fftPill.onChange (8);  // "65536"
+    EXPECT_EQ (e.getAnalyzer().getFftOrder(), 16);
+    EXPECT_EQ (rawValue ("fftOrder").toString(), "16");
+
+    bar.overlapPill.onChange (5);
+    EXPECT_EQ (e.getAnalyzer().getOverlapFactor(), 64);
+    bar.decayPill.onChange (4);
+    EXPECT_NEAR (e.getAnalyzer().getCurveDecay(), 0.997f, 1e-6f);
+    bar.slopePill.onChange (1);
+    EXPECT_NEAR (e.getAnalyzer().getSlopeDb(), 1.5f, 1e-6f);
+}
+} // namespace
