@@ -1,17 +1,74 @@
 // FftEngine::process at the analyser's sizes, with and without one-third-octave smoothing, on
 // the FFT back end this executable was built with (the build compiles it once per back end).
-// Every allocation during process is counted; a run that allocates reports an error.
+// Every allocation during process is counted; a run that allocates reports an error. With FFTW,
+// the two bare real transforms a frame needs run beside it (BM_BareFftwPair), and each engine
+// run reports its time as a multiple of that pair ("x bare pair").
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
 #include "dsp/FftEngine.h"
 
+#if JUCE_DSP_USE_STATIC_FFTW
+ #include <fftw3.h>
+#endif
+
 #include "AllocationCounter.h"
+
+namespace
+{
+#if JUCE_DSP_USE_STATIC_FFTW
+    /** Two out-of-place real FFTW transforms of one size, as an engine frame needs them. */
+    struct BareFftwPair
+    {
+        explicit BareFftwPair (int n) : size (n)
+        {
+            input = fftwf_alloc_real ((size_t) n);
+            output = fftwf_alloc_complex ((size_t) n / 2 + 1);
+            plan = fftwf_plan_dft_r2c_1d (n, input, output, FFTW_ESTIMATE);
+            for (int i = 0; i < n; ++i)
+                input[i] = 0.5f * std::sin (0.031f * (float) i);
+        }
+
+        ~BareFftwPair()
+        {
+            fftwf_destroy_plan (plan);
+            fftwf_free (output);
+            fftwf_free (input);
+        }
+
+        void run() noexcept
+        {
+            fftwf_execute (plan);
+            fftwf_execute (plan);
+        }
+
+        /** Seconds per pair over enough pairs for a steady figure. */
+        double secondsPerPair()
+        {
+            const int pairs = std::max (20, (1 << 22) / size);
+            run();
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < pairs; ++i)
+            {
+                run();
+                benchmark::DoNotOptimize (output);
+            }
+            return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count() / pairs;
+        }
+
+        int size;
+        float* input = nullptr;
+        fftwf_complex* output = nullptr;
+        fftwf_plan plan = nullptr;
+    };
+#endif
+}
 
 static void BM_FftEngineProcess (benchmark::State& state)
 {
@@ -37,6 +94,7 @@ static void BM_FftEngineProcess (benchmark::State& state)
     int start = 0;
     benchAllocations::count = 0;
     benchAllocations::counting = true;
+    const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
         engine.process (left, right, start, primary, secondary);
@@ -44,9 +102,16 @@ static void BM_FftEngineProcess (benchmark::State& state)
         benchmark::DoNotOptimize (primary.data());
         benchmark::ClobberMemory();
     }
+    const double secondsPerFrame = std::chrono::duration<double> (std::chrono::steady_clock::now() - begin).count()
+                                   / (double) std::max<benchmark::IterationCount> (1, state.iterations());
     benchAllocations::counting = false;
 
     state.counters["allocs/frame"] = benchmark::Counter ((double) benchAllocations::count.load() / (double) state.iterations());
+#if JUCE_DSP_USE_STATIC_FFTW
+    state.counters["x bare pair"] = secondsPerFrame / BareFftwPair (n).secondsPerPair();
+#else
+    juce::ignoreUnused (secondsPerFrame);
+#endif
     state.SetLabel (RealFft::getBackEndName());
     if (benchAllocations::count.load() > 0)
         state.SkipWithError ("FftEngine::process allocated");
@@ -56,5 +121,20 @@ BENCHMARK (BM_FftEngineProcess)
     ->ArgNames ({ "order", "smoothing" })
     ->ArgsProduct ({ { 11, 13, 16 }, { 0, 1 } })
     ->Unit (benchmark::kMicrosecond);
+
+#if JUCE_DSP_USE_STATIC_FFTW
+static void BM_BareFftwPair (benchmark::State& state)
+{
+    BareFftwPair pair (1 << (int) state.range (0));
+    for (auto _ : state)
+    {
+        pair.run();
+        benchmark::DoNotOptimize (pair.output);
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK (BM_BareFftwPair)->ArgName ("order")->Arg (11)->Arg (13)->Arg (16)->Unit (benchmark::kMicrosecond);
+#endif
 
 BENCHMARK_MAIN();

@@ -71,7 +71,7 @@ void tick (benchmark::State& state, bool heaviest)
     ToneBlock live, ghost;
     warmUp (*a, live, ghost, heaviest);
 
-    const auto framesBefore = a->getFramesAnalysed();
+    const auto framesBefore = a->getLiveChannel().getFramesAnalysed();
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -82,7 +82,7 @@ void tick (benchmark::State& state, bool heaviest)
         a->timerCallback();  // drain, analyse, glide, build the paths
     }
 
-    state.counters["frames/tick"] = (double) (a->getFramesAnalysed() - framesBefore) / (double) state.iterations();
+    state.counters["frames/tick"] = (double) (a->getLiveChannel().getFramesAnalysed() - framesBefore) / (double) state.iterations();
 }
 
 void BM_TickDefault (benchmark::State& state) { tick (state, false); }

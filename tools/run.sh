@@ -6,4 +6,4 @@ tools/install-deps.sh
 export CCACHE_BASEDIR="$(pwd)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build -j "$(nproc)" --target Orvantis_Standalone
-exec "$(find build -path "*Standalone/Orvantis" -type f -perm -u+x | head -n 1)"
+exec build/Orvantis_artefacts/RelWithDebInfo/Standalone/Orvantis

@@ -3,8 +3,10 @@
 # few seconds, and stops it.
 set -euo pipefail
 tree=${1:-build}
-app=$(find "$tree" -path "*Standalone/Orvantis" -type f -perm -u+x | head -n 1)
-[ -n "$app" ] || { echo "smoke test: no standalone application in $tree"; exit 1; }
+# The standalone's fixed artefact path for the build type the tree was configured with.
+type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$tree/CMakeCache.txt" 2>/dev/null)
+app="$tree/Orvantis_artefacts/${type:-RelWithDebInfo}/Standalone/Orvantis"
+[ -x "$app" ] || { echo "smoke test: no standalone application at $app"; exit 1; }
 
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT

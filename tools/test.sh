@@ -32,13 +32,15 @@ cmake --build build-asan -j "$jobs"
 run_tests build-asan
 
 # ThreadSanitizer covers the lock-free hand-overs (sink list, sample FIFO, channel-mode strategy,
-# reference player) with their threaded stress tests only. Convention: a test that drives one of
-# these from a real second thread goes in a test suite whose name contains "Concurrency" (for
-# example SampleFifoConcurrency); this stage runs exactly those, so keep each one to a few seconds.
+# reference player, display-state copy, settings-file writers, the analyser's FIFO reset) with
+# their threaded stress tests only. Convention: a test that drives a class from a real second
+# thread goes in a test suite whose name contains "Concurrency" (for example
+# SampleFifoConcurrency), or has a name starting with "Concurrent"; CTest labels those "threaded"
+# (tests/CMakeLists.txt) and this stage runs exactly that label, so keep each one to a few seconds.
 echo "== ThreadSanitizer build (threaded stress tests)"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTIS_SANITIZE=thread > /dev/null
 cmake --build build-tsan -j "$jobs" --target OrvantisTests
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-    xvfb-run -a build-tsan/tests/OrvantisTests --gtest_filter='*Concurrency*'
+(cd build-tsan && TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -L threaded -j "$jobs" --timeout 600)
 
 echo "All tests passed."

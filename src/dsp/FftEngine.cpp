@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "dsp/NoSmoothingStrategy.h"
@@ -15,6 +17,36 @@ namespace
     // A rise larger than this shows at once; anything smaller is averaged like a fall, so that
     // noise does not make the curve jitter.
     constexpr float instantRiseDb = 0.5f;
+
+    // dB per doubling of a power (10 log10 2) and of a magnitude (20 log10 2).
+    constexpr float powerDbPerDoubling = 3.01029996f;
+    constexpr float magnitudeDbPerDoubling = 6.02059991f;
+
+    /** log2 of a positive finite float, within 3e-6 of it (so levels within 2e-5 dB), in
+        straight-line code without a division that the compiler turns into vector instructions
+        (std::log10 per bin cost more than the two transforms). */
+    inline float fastLog2 (float x) noexcept
+    {
+        std::int32_t bits;
+        std::memcpy (&bits, &x, sizeof bits);
+        float exponent = (float) ((bits >> 23) - 127);
+        const std::int32_t mantissaBits = (bits & 0x007fffff) | 0x3f800000;
+        float m;
+        std::memcpy (&m, &mantissaBits, sizeof m);
+
+        // m in [sqrt 1/2, sqrt 2): both sides of the choice are computed, so that it is a
+        // select rather than a branch.
+        const bool upper = m > 1.41421356f;
+        const float halved = m * 0.5f;
+        m = upper ? halved : m;
+        exponent += upper ? 1.0f : 0.0f;
+
+        // log2 (1 + u), a degree-6 fit at the Chebyshev nodes of u in [sqrt 1/2 - 1, sqrt 2 - 1].
+        const float u = m - 1.0f;
+        const float p = -0.196548278f;
+        return exponent + (-1.69588841e-06f + u * (1.4427095f + u * (-0.721020947f + u * (0.479587772f
+                          + u * (-0.369369218f + u * (0.319914128f + u * p))))));
+    }
 }
 
 FftEngine::FftEngine()
@@ -45,8 +77,13 @@ void FftEngine::prepare (int newOrder, float newFloorDb)
                              - 0.01168f * std::cos (3.0f * x);
     }
 
+    halfWindow.resize ((size_t) size);
+    juce::FloatVectorOperations::multiply (halfWindow.data(), window.data(), 0.5f, size);  // the mid and side carry 1/2
+
     primaryBuffer.assign ((size_t) size * 2, 0.0f);
     secondaryBuffer.assign ((size_t) size * 2, 0.0f);
+    primaryPower.assign ((size_t) numBins, 0.0f);
+    secondaryPower.assign ((size_t) numBins, 0.0f);
     bandWindows.resize ((size_t) numBins);
     smoothedScratch.resize ((size_t) numBins);
     prefixSums.resize ((size_t) numBins + 1);
@@ -60,12 +97,13 @@ void FftEngine::setSmoothing (int mode)
 {
     smoothingMode = mode;
 
-    switch (mode)
+    // Each band reaches a factor f either side of its bin: f = 2^(1/6) spans a third of an octave.
+    switch (static_cast<SmoothingMode> (mode))
     {
-        case 0: smoothing = std::make_unique<NoSmoothingStrategy>(); break;
-        case 1: smoothing = std::make_unique<OctaveSmoothingStrategy> (1.1224620f); break;  // 2^(1/6)
-        case 2: smoothing = std::make_unique<OctaveSmoothingStrategy> (1.0594631f); break;  // 2^(1/12)
-        case 3: smoothing = std::make_unique<OctaveSmoothingStrategy> (1.0293022f); break;  // 2^(1/24)
+        case SmoothingMode::none:          smoothing = std::make_unique<NoSmoothingStrategy>(); break;
+        case SmoothingMode::thirdOctave:   smoothing = std::make_unique<OctaveSmoothingStrategy> (1.1224620f); break;
+        case SmoothingMode::sixthOctave:   smoothing = std::make_unique<OctaveSmoothingStrategy> (1.0594631f); break;
+        case SmoothingMode::twelfthOctave: smoothing = std::make_unique<OctaveSmoothingStrategy> (1.0293022f); break;
         default: break;
     }
 
@@ -84,37 +122,55 @@ void FftEngine::setSampleRate (double fs)
 void FftEngine::updateSlopeWeights()
 {
     slopeWeights.assign ((size_t) numBins, 1.0f);
+    slopeDb.assign ((size_t) numBins, 0.0f);
     if (! std::isfinite (slopeDbPerOctave) || std::abs (slopeDbPerOctave) < 0.001f)
         return;
 
+    // A weight below -100 dB is silence: its offset sends the bin to the floor whatever it holds.
     for (int i = 1; i < numBins; ++i)
     {
         const float frequency = (float) i * (float) sampleRate / (float) size;
         const float x = slopeDbPerOctave * std::log2 (frequency / 1000.0f);
         slopeWeights[(size_t) i] = x > -100.0f ? std::pow (10.0f, x / 20.0f) : 0.0f;
+        slopeDb[(size_t) i] = x > -100.0f ? x : -1.0e30f;
     }
 }
 
 //==============================================================================
-void FftEngine::toDecibels (const float* magnitudes, std::vector<float>& output) const noexcept
+namespace
 {
-    const float k = fullScaleSineFactor / (float) size;
-    const float keep = std::isfinite (decay) ? juce::jlimit (0.0f, 1.0f, decay) : 0.95f;
-
-    for (int i = 0; i < numBins; ++i)
+    /** The per-bin decibel loop of toDecibels (offsets may be null). Built for AVX2 as well as
+        the baseline, and picked at load time, as the widest vectors double its speed. */
+#if defined (__GNUC__) && ! defined (__clang__) && defined (__x86_64__) && ! defined (__SANITIZE_THREAD__) && ! defined (__SANITIZE_ADDRESS__)
+    __attribute__ ((target_clones ("avx2", "default")))
+#endif
+    void averageDecibels (const float* values, const float* offsets, float* out, int numBins, float dbPerDoubling,
+                          float gainDb, float floor, float keep) noexcept
     {
-        const float scaled = k * magnitudes[i];
-        // A frame with an infinite or NaN sample reads as silence rather than leave the average,
-        // and through the smoothing its neighbours, at infinity or NaN for good.
-        const float fresh = scaled > 0.0f && scaled <= std::numeric_limits<float>::max()
-                                ? std::max (floorDb, 20.0f * std::log10 (scaled)) : floorDb;
-        float& value = output[(size_t) i];
-
-        if (fresh - value > instantRiseDb)
-            value = fresh;
-        else
-            value = (1.0f - keep) * fresh + keep * value;
+        for (int i = 0; i < numBins; ++i)
+        {
+            const float v = values[i];
+            // A frame with an infinite or NaN sample reads as silence rather than leave the
+            // average, and through the smoothing its neighbours, at infinity or NaN for good.
+            const bool valid = (v > 0.0f) & (v <= std::numeric_limits<float>::max());
+            float level = dbPerDoubling * fastLog2 (valid ? v : 1.0f) + gainDb;
+            if (offsets != nullptr)
+                level += offsets[i];
+            const float fresh = valid ? (level > floor ? level : floor) : floor;
+            const float previous = out[i];
+            const float averaged = (1.0f - keep) * fresh + keep * previous;
+            out[i] = fresh - previous > instantRiseDb ? fresh : averaged;
+        }
     }
+}
+
+template <bool withOffsets>
+void FftEngine::toDecibels (const float* values, float dbPerDoubling, std::vector<float>& output) const noexcept
+{
+    const float keep = std::isfinite (decay) ? juce::jlimit (0.0f, 1.0f, decay) : 0.95f;
+    const float gainDb = 20.0f * std::log10 (fullScaleSineFactor / (float) size);
+    averageDecibels (values, withOffsets ? slopeDb.data() : nullptr, output.data(), numBins, dbPerDoubling,
+                     gainDb, floorDb, keep);
 }
 
 void FftEngine::process (const std::vector<float>& ring0, const std::vector<float>& ring1, int startIndex,
@@ -128,69 +184,110 @@ void FftEngine::process (const std::vector<float>& ring0, const std::vector<floa
     if (secondaryDb.size() != (size_t) numBins)
         secondaryDb.assign ((size_t) numBins, floorDb);
 
-    // 1. Frame, oldest sample first
-    const int mask = size - 1;
-    const int start = startIndex & mask;
-    const bool secondaryIsPrimary = channelMode == 2 || channelMode == 3;
-    float* primary = primaryBuffer.data();
-    float* secondary = secondaryBuffer.data();
+    windowFrame (ring0, ring1, startIndex);
+    takePowerSpectra();
 
-    for (int i = 0; i < size; ++i)
+    // The running average works against the previous frame, which the outputs carry in.
+    if (channelMode == ChannelMode::tonalTransient)
     {
-        const auto index = (size_t) ((start + i) & mask);
-        const float a = ring0[index], b = ring1[index];
-        const float w = window[(size_t) i];
-
-        switch (channelMode)
-        {
-            case 1:  primary[i] = a * w; secondary[i] = b * w; break;
-            case 2:
-            case 3:  primary[i] = (a + b) * 0.5f * w; break;
-            default: primary[i] = (a + b) * 0.5f * w; secondary[i] = (a - b) * 0.5f * w; break;
-        }
-    }
-
-    // 2. Magnitudes; in TRN and L+R both signals are the mid, so one transform serves both.
-    fft->performFrequencyOnlyForwardTransform (primary);
-    if (secondaryIsPrimary)
-    {
-        std::copy (primary, primary + numBins, secondary);
+        splitTonalAndTransient();
+        toDecibels<false> (primaryBuffer.data(), magnitudeDbPerDoubling, primaryDb);
+        toDecibels<false> (secondaryBuffer.data(), magnitudeDbPerDoubling, secondaryDb);
     }
     else
     {
-        fft->performFrequencyOnlyForwardTransform (secondary);
+        // The tilt is an offset in dB here, which the power spectra take without a root.
+        toDecibels<true> (primaryPower.data(), powerDbPerDoubling, primaryDb);
+        toDecibels<true> (secondaryPower.data(), powerDbPerDoubling, secondaryDb);
     }
 
-    // 3. Tilt about 1 kHz
-    if (std::abs (slopeDbPerOctave) > 0.001f && numBins > 1)
+    smoothSpectra (primaryDb, secondaryDb);
+}
+
+void FftEngine::windowFrame (const std::vector<float>& ring0, const std::vector<float>& ring1, int startIndex) noexcept
+{
+    // Oldest sample first: the ring from the start index to its end, then from its beginning.
+    const int start = startIndex & (size - 1);
+    const int head = size - start;
+    float* primary = primaryBuffer.data();
+    float* secondary = secondaryBuffer.data();
+    const float* a = ring0.data();
+    const float* b = ring1.data();
+
+    using FVO = juce::FloatVectorOperations;
+    auto eachPart = [&] (auto&& operation)
     {
-        for (int i = 1; i < numBins; ++i)
-        {
-            primary[i] *= slopeWeights[(size_t) i];
-            secondary[i] *= slopeWeights[(size_t) i];
-        }
-    }
+        operation (0, start, head);
+        if (start > 0)
+            operation (head, 0, start);
+    };
 
-    // 4. TRN: the running average is the tonal part, the excess over it the transient part.
-    if (channelMode == 2)
+    switch (channelMode)
     {
-        for (int i = 0; i < numBins; ++i)
-        {
-            float& average = tonalAverage[(size_t) i];
-            // An infinite or NaN sample would stay in the average for good: such bins count as silence.
-            const float magnitude = primary[i] <= std::numeric_limits<float>::max() ? primary[i] : 0.0f;
-            average = 0.85f * average + 0.14999998f * magnitude;
-            primary[i] = std::max (magnitude - average, 0.0f);
-            secondary[i] = average;
-        }
+        case ChannelMode::leftRight:
+            eachPart ([&] (int to, int from, int n)
+            {
+                FVO::multiply (primary + to, a + from, window.data() + to, n);
+                FVO::multiply (secondary + to, b + from, window.data() + to, n);
+            });
+            break;
+
+        case ChannelMode::tonalTransient:
+        case ChannelMode::monoSum:
+            eachPart ([&] (int to, int from, int n) { FVO::add (primary + to, a + from, b + from, n); });
+            FVO::multiply (primary, halfWindow.data(), size);
+            break;
+
+        case ChannelMode::midSide:
+        default:
+            eachPart ([&] (int to, int from, int n)
+            {
+                FVO::add (primary + to, a + from, b + from, n);
+                FVO::subtract (secondary + to, a + from, b + from, n);
+            });
+            FVO::multiply (primary, halfWindow.data(), size);
+            FVO::multiply (secondary, halfWindow.data(), size);
+            break;
     }
+}
 
-    // 5. dB with the running average against the previous frame
-    toDecibels (primary, primaryDb);
-    toDecibels (secondary, secondaryDb);
+void FftEngine::takePowerSpectra() noexcept
+{
+    // In TRN and L+R both signals are the mid, so one transform serves both.
+    fft->performPowerSpectrum (primaryBuffer.data(), primaryPower.data());
 
-    // 6. Smoothing; apply may hand back the scratch vector, so the average of the next frame
-    //    starts from the smoothed values.
+    if (analysesMidOnly (channelMode))
+        std::copy (primaryPower.begin(), primaryPower.end(), secondaryPower.begin());
+    else
+        fft->performPowerSpectrum (secondaryBuffer.data(), secondaryPower.data());
+}
+
+void FftEngine::splitTonalAndTransient() noexcept
+{
+    // The running average of the tilted magnitudes is the tonal part, the excess over it the
+    // transient part.
+    const float* power = primaryPower.data();
+    const float* weights = slopeWeights.data();
+    float* average = tonalAverage.data();
+    float* transient = primaryBuffer.data();
+    float* tonal = secondaryBuffer.data();
+
+    for (int i = 0; i < numBins; ++i)
+    {
+        const float tilted = std::sqrt (power[i]) * weights[i];
+        // An infinite or NaN sample would stay in the average for good: such bins count as silence.
+        const float magnitude = tilted <= std::numeric_limits<float>::max() ? tilted : 0.0f;
+        const float next = 0.85f * average[i] + 0.14999998f * magnitude;
+        average[i] = next;
+        transient[i] = std::max (magnitude - next, 0.0f);
+        tonal[i] = next;
+    }
+}
+
+void FftEngine::smoothSpectra (std::vector<float>& primaryDb, std::vector<float>& secondaryDb)
+{
+    // apply may hand back the scratch vector, so the average of the next frame starts from the
+    // smoothed values.
     smoothing->apply (primaryDb, bandWindows, prefixSums, smoothedScratch);
     smoothing->apply (secondaryDb, bandWindows, prefixSums, smoothedScratch);
 }

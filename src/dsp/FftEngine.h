@@ -5,8 +5,19 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/ChannelMode.h"
 #include "dsp/ISmoothingStrategy.h"
 #include "dsp/RealFft.h"
+
+/** The fractional-octave smoothing of the spectra. The numbers are the stored "smoothingMode"
+    values; a mode holding any other number keeps the strategy that was in use. */
+enum class SmoothingMode : int
+{
+    none = 0,
+    thirdOctave = 1,
+    sixthOctave = 2,
+    twelfthOctave = 3
+};
 
 /** Turns the newest N samples of a view's two history rings into two dB spectra: the primary
     and secondary signal of the channel mode, through a periodic 4-term Blackman-Harris window,
@@ -53,27 +64,36 @@ public:
     const std::vector<float>& getWindow() const noexcept { return window; }
     const std::vector<float>& getSlopeWeights() const noexcept { return slopeWeights; }
 
-    /** Written directly by the owner (message thread): 0 M/S, 1 L/R, 2 TRN, 3 L+R. */
-    int channelMode = 0;
+    /** Written directly by the owner (message thread). */
+    ChannelMode channelMode = ChannelMode::midSide;
     /** Written directly by the owner: the share of the previous frame kept by a fall, 0..1. */
     float decay = 0.95f;
     /** Written directly by the owner, then updateSlopeWeights: tilt about 1 kHz, -9..+9. */
     float slopeDbPerOctave = 0.0f;
 
 private:
-    void toDecibels (const float* magnitudes, std::vector<float>& output) const noexcept;
+    void windowFrame (const std::vector<float>& ring0, const std::vector<float>& ring1, int startIndex) noexcept;
+    void takePowerSpectra() noexcept;
+    void splitTonalAndTransient() noexcept;
+    void smoothSpectra (std::vector<float>& primaryDb, std::vector<float>& secondaryDb);
+    /** The new frame's levels (powers or magnitudes, by dbPerDoubling) averaged into output:
+        a rise beyond the instant-rise step shows at once, anything else decays. */
+    template <bool withOffsets>
+    void toDecibels (const float* values, float dbPerDoubling, std::vector<float>& output) const noexcept;
 
     int order = 13;
     int size = 8192;
     int numBins = 4097;
     std::unique_ptr<RealFft> fft;
-    std::vector<float> window;
-    std::vector<float> primaryBuffer, secondaryBuffer;
+    std::vector<float> window, halfWindow;
+    std::vector<float> primaryBuffer, secondaryBuffer;  // windowed frames, then TRN magnitudes
+    std::vector<float> primaryPower, secondaryPower;    // squared magnitudes per bin
     ISmoothingStrategy::BandWindows bandWindows;
     std::vector<float> smoothedScratch;
     std::vector<float> prefixSums;
     std::unique_ptr<ISmoothingStrategy> smoothing;
-    std::vector<float> slopeWeights;
+    std::vector<float> slopeWeights;  // the tilt as gains
+    std::vector<float> slopeDb;       // and as dB offsets
     std::vector<float> tonalAverage;
     int smoothingMode = 0;
     float floorDb = -90.0f;

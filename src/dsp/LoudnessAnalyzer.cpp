@@ -112,43 +112,6 @@ void LoudnessAnalyzer::resetReadings() noexcept
         reading->store (0.0f, std::memory_order_relaxed);
 }
 
-void LoudnessAnalyzer::designKWeighting (double fs) noexcept
-{
-    Biquad shelf, highPass;
-
-    // Without a usable rate the filters stay transparent rather than turning every reading into NaN.
-    if (fs > 0.0 && std::isfinite (fs))
-    {
-        {
-            const double K = std::tan (5284.078578647628 / fs);   // pi x 1681.974450955533 Hz
-            const double Vh = std::pow (10.0, 0.19999219269865);  // +3.999843853973347 dB
-            const double Vb = std::pow (Vh, 0.4996667741545416);
-            const double Q = 0.7071752369554196;
-            const double a0 = 1.0 + K / Q + K * K;
-            shelf.b0 = (Vh + Vb * K / Q + K * K) / a0;
-            shelf.b1 = 2.0 * (K * K - Vh) / a0;
-            shelf.b2 = (Vh - Vb * K / Q + K * K) / a0;
-            shelf.a1 = 2.0 * (K * K - 1.0) / a0;
-            shelf.a2 = (1.0 - K / Q + K * K) / a0;
-        }
-        {
-            const double K = std::tan (119.8061151453059 / fs);   // pi x 38.13547087602444 Hz
-            const double Q = 0.5003270373238773;
-            const double a0 = 1.0 + K / Q + K * K;
-            // BS.1770 leaves the numerator at 1, -2, 1; scaling it by 1 / a0 as well would read every
-            // signal about 0.04 LU low (at 48 kHz) against other meters.
-            highPass.b0 = 1.0;
-            highPass.b1 = -2.0;
-            highPass.b2 = 1.0;
-            highPass.a1 = 2.0 * (K * K - 1.0) / a0;
-            highPass.a2 = (1.0 - K / Q + K * K) / a0;
-        }
-    }
-
-    shelfLeft = shelfRight = shelf;
-    highPassLeft = highPassRight = highPass;
-}
-
 void LoudnessAnalyzer::process (const float* left, const float* right, int n) noexcept
 {
     if (resetRequested.exchange (false))
@@ -192,7 +155,19 @@ void LoudnessAnalyzer::finishBlock() noexcept
 {
     const int length = blockLength.load (std::memory_order_relaxed);
 
-    // 1-3. Momentary and short-term windows through running sums over the block ring.
+    const auto windows = updateWindows (length);
+    recordLoudnessMaxima (windows.momentary, windows.shortTerm);
+    const float peak = updateSamplePeak (windows.shortTerm);
+    const double meanSquare = updateRms (length, peak);
+    updateLongTermRms (meanSquare);
+    gateForIntegrated (windows.momentaryMs);
+    collectForLoudnessRange (windows.shortTermMs);
+    startNextBlock();
+}
+
+// Momentary and short-term windows through running sums over the block ring.
+LoudnessAnalyzer::Windows LoudnessAnalyzer::updateWindows (int length) noexcept
+{
     float ms = (float) (weightedSum / length);
     if (! std::isfinite (ms) || ms < 0.0f)
         ms = 0.0f;
@@ -210,12 +185,16 @@ void LoudnessAnalyzer::finishBlock() noexcept
 
     const double momentaryMs = momentarySum / std::min (blockCount, momentaryBlocks);
     const double shortTermMs = shortTermSum / blockCount;
-    const float momentary = loudnessOf (momentaryMs);
-    const float shortTerm = loudnessOf (shortTermMs);
-    momentaryLufs.store (momentary, std::memory_order_relaxed);
-    shortTermLufs.store (shortTerm, std::memory_order_relaxed);
+    const Windows windows { momentaryMs, shortTermMs, loudnessOf (momentaryMs), loudnessOf (shortTermMs) };
+    momentaryLufs.store (windows.momentary, std::memory_order_relaxed);
+    shortTermLufs.store (windows.shortTerm, std::memory_order_relaxed);
+    return windows;
 
-    // 4. Maxima and the short-term history.
+}
+
+// The maxima and the short-term history.
+void LoudnessAnalyzer::recordLoudnessMaxima (float momentary, float shortTerm) noexcept
+{
     applyMaximum (maxMomentaryLufs, momentary);
     if (shortTerm > -100.0f)
     {
@@ -225,7 +204,11 @@ void LoudnessAnalyzer::finishBlock() noexcept
         shortTermLufsCount.store (count + 1, std::memory_order_release);
     }
 
-    // 5-6. Sample peak of the last 3 s, and peak to short-term loudness.
+}
+
+// The sample peak of the last 3 s, and peak to short-term loudness.
+float LoudnessAnalyzer::updateSamplePeak (float shortTerm) noexcept
+{
     peakRing.push (blockPeak);
     float largest = 0.0f;
     for (int i = 0; i < peakRing.count; ++i)
@@ -238,7 +221,13 @@ void LoudnessAnalyzer::finishBlock() noexcept
 
     psr.store (peak > -100.0f && shortTerm > -100.0f ? peak - shortTerm : 0.0f, std::memory_order_relaxed);
 
-    // 7-8. Unweighted RMS of the last 3 s, crest factor and the RMS maxima.
+    return peak;
+}
+
+// The unweighted RMS of the last 3 s, the crest factor and the RMS maxima; gives the block's
+// mean square.
+double LoudnessAnalyzer::updateRms (int length, float peak) noexcept
+{
     double plain = plainSum / length;
     if (! std::isfinite (plain) || plain < 0.0)
         plain = 0.0;
@@ -260,7 +249,12 @@ void LoudnessAnalyzer::finishBlock() noexcept
         applyMaximum (maxMomentaryRmsDb, 10.0f * std::log10 (recentMean));
     applyMaximum (maxRmsDb, rms);
 
-    // 9. Long-term RMS leaves out blocks below -70 dB.
+    return plain;
+}
+
+// The long-term RMS leaves out blocks below -70 dB.
+void LoudnessAnalyzer::updateLongTermRms (double plain) noexcept
+{
     if (plain >= 1.0e-7)
     {
         longTermSum += plain;
@@ -268,7 +262,11 @@ void LoudnessAnalyzer::finishBlock() noexcept
         longTermRmsDb.store (powerDb (longTermSum / (double) longTermCount), std::memory_order_relaxed);
     }
 
-    // 10. Integrated: 400 ms gating blocks every 100 ms (75 % overlap), evaluated once a second.
+}
+
+// Integrated loudness: 400 ms gating blocks every 100 ms (75 % overlap), evaluated once a second.
+void LoudnessAnalyzer::gateForIntegrated (double momentaryMs) noexcept
+{
     if (blockCount >= momentaryBlocks)
     {
         momentaryHistory[(size_t) momentaryPos] = (float) momentaryMs;
@@ -286,7 +284,11 @@ void LoudnessAnalyzer::finishBlock() noexcept
         }
     }
 
-    // 11. Loudness range from full 3 s windows only.
+}
+
+// The loudness range takes full 3 s windows only.
+void LoudnessAnalyzer::collectForLoudnessRange (double shortTermMs) noexcept
+{
     if (blockCount == ringLength)
     {
         shortTermMsHistory[(size_t) shortTermPos] = (float) shortTermMs;
@@ -300,7 +302,10 @@ void LoudnessAnalyzer::finishBlock() noexcept
         }
     }
 
-    // 12.
+}
+
+void LoudnessAnalyzer::startNextBlock() noexcept
+{
     weightedSum = plainSum = 0.0;
     sampleCount = 0;
     blockPeak = 0.0f;

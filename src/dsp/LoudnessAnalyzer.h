@@ -126,6 +126,20 @@ private:
                        maxMomentaryRmsDb { -100.0f }, maxRmsDb { -100.0f };
 
     void resetReadings() noexcept;
+
+    struct Windows
+    {
+        double momentaryMs, shortTermMs;  // mean squares
+        float momentary, shortTerm;       // LUFS
+    };
+    Windows updateWindows (int length) noexcept;
+    void recordLoudnessMaxima (float momentary, float shortTerm) noexcept;
+    float updateSamplePeak (float shortTerm) noexcept;
+    double updateRms (int length, float peak) noexcept;
+    void updateLongTermRms (double plain) noexcept;
+    void gateForIntegrated (double momentaryMs) noexcept;
+    void collectForLoudnessRange (double shortTermMs) noexcept;
+    void startNextBlock() noexcept;
     void updateIntegrated() noexcept;
     void updateLoudnessRange() noexcept;
 };

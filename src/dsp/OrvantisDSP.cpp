@@ -33,17 +33,6 @@ OrvantisDSP::~OrvantisDSP()
     delete retiredStrategy.exchange (nullptr);
 }
 
-std::unique_ptr<IChannelModeStrategy> OrvantisDSP::makeStrategy (int mode)
-{
-    switch (mode)
-    {
-        case 1:  return std::make_unique<LRStereoStrategy>();
-        case 2:  return std::make_unique<TonalTransientStrategy>();
-        case 3:  return std::make_unique<MonoSumStrategy>();
-        default: return std::make_unique<MidSideStrategy>();
-    }
-}
-
 //==============================================================================
 void OrvantisDSP::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
@@ -79,7 +68,7 @@ void OrvantisDSP::prepare (const juce::dsp::ProcessSpec& newSpec)
 
     delete pendingStrategy.exchange (nullptr);
     delete retiredStrategy.exchange (nullptr);
-    strategy = makeStrategy (channelMode.load());
+    strategy = makeChannelModeStrategy (channelMode.load());
     strategy->prepare (spec);
 
     loudness.prepare (fs);
@@ -268,9 +257,10 @@ void OrvantisDSP::releaseRetiredStrategy()
 void OrvantisDSP::setChannelMode (int mode)
 {
     releaseRetiredStrategy();
-    channelMode.store (mode);
+    const auto named = toChannelMode (mode);
+    channelMode.store (named);
 
-    auto next = makeStrategy (mode);
+    auto next = makeChannelModeStrategy (named);
     if (prepared.load())
         next->prepare ({ preparedRate.load(), preparedBlockSize.load(), preparedChannels.load() });
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "dsp/AuditionFilter.h"
+#include "dsp/ChannelMode.h"
 #include "dsp/IChannelModeStrategy.h"
 #include "dsp/IDSPProcessor.h"
 #include "dsp/LoudnessAnalyzer.h"
@@ -71,7 +72,7 @@ public:
 
     //============================================================================== settings, any thread
     // The values the setters stored; the audio thread applies them at the start of each block.
-    std::atomic<int> channelMode { 0 };
+    std::atomic<ChannelMode> channelMode { ChannelMode::midSide };
     std::atomic<float> gainDb { 0.0f }, wetProportion { 1.0f }, transientLengthMs { 1.0f };
     std::atomic<bool> bypassed { false }, primaryEnabled { true }, secondaryEnabled { true };
 
@@ -109,7 +110,6 @@ private:
 
     LoudnessAnalyzer loudness;
 
-    static std::unique_ptr<IChannelModeStrategy> makeStrategy (int mode);
     void applySettings() noexcept;
     void takePendingStrategy() noexcept;
     void measureInput (const juce::AudioBuffer<float>& buffer) noexcept;

@@ -40,6 +40,16 @@ struct RealFft::Impl
         std::fill (data + size / 2 + 1, data + 2 * size, 0.0f);
     }
 
+    void performPower (const float* data, float* power) noexcept
+    {
+        std::copy (data, data + size, input);
+        fftwf_execute (plan);
+
+        const float* bins = output[0];  // interleaved re, im
+        for (int i = 0; i <= size / 2; ++i)
+            power[i] = bins[2 * i] * bins[2 * i] + bins[2 * i + 1] * bins[2 * i + 1];
+    }
+
     static std::mutex& plannerMutex()
     {
         static std::mutex m;
@@ -58,7 +68,7 @@ const char* RealFft::getBackEndName() noexcept { return "FFTW"; }
 
 struct RealFft::Impl
 {
-    explicit Impl (int n) : size (n), fft (juce::roundToInt (std::log2 (n))), scratch ((size_t) n) {}
+    explicit Impl (int n) : size (n), fft (juce::roundToInt (std::log2 (n))), scratch ((size_t) n), spectrum ((size_t) n) {}
 
     void perform (float* data) noexcept
     {
@@ -73,9 +83,19 @@ struct RealFft::Impl
         std::fill (data + size / 2 + 1, data + 2 * size, 0.0f);
     }
 
+    void performPower (const float* data, float* power) noexcept
+    {
+        for (int i = 0; i < size; ++i)
+            scratch[(size_t) i] = { data[i], 0.0f };
+
+        fft.perform (scratch.data(), spectrum.data(), false);
+        for (int i = 0; i <= size / 2; ++i)
+            power[i] = std::norm (spectrum[(size_t) i]);
+    }
+
     int size;
     juce::dsp::FFT fft;
-    std::vector<juce::dsp::Complex<float>> scratch;
+    std::vector<juce::dsp::Complex<float>> scratch, spectrum;
 };
 
 const char* RealFft::getBackEndName() noexcept { return "JUCE"; }
@@ -93,4 +113,9 @@ RealFft::~RealFft() = default;
 void RealFft::performFrequencyOnlyForwardTransform (float* data) noexcept
 {
     impl->perform (data);
+}
+
+void RealFft::performPowerSpectrum (const float* input, float* power) noexcept
+{
+    impl->performPower (input, power);
 }

@@ -27,6 +27,10 @@ public:
         0..size/2, followed by zeros. */
     void performFrequencyOnlyForwardTransform (float* data) noexcept;
 
+    /** The squared magnitudes of bins 0..size/2 of size real samples; input and power may not
+        overlap. Cheaper than the magnitudes: no square root. */
+    void performPowerSpectrum (const float* input, float* power) noexcept;
+
     /** "FFTW" or "JUCE", for benchmark reports. */
     static const char* getBackEndName() noexcept;
 

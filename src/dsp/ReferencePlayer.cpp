@@ -111,7 +111,33 @@ bool ReferencePlayer::render (juce::AudioBuffer<float>& out, int n) noexcept
     if (n <= 0 || out.getNumChannels() < 2 || out.getNumSamples() < n)
         return false;
 
-    // 2. One parked clip per block moves on to the retire slot once the message thread emptied it.
+    moveOneParkedClipToRetireSlot();
+    takeClearRequest();
+    takePendingClip();
+    skipUnplayableClip();
+
+    if (! isPlayable (currentClip))
+        return false;
+
+    renderCurrentClip (out, n);
+
+    if (switching && fadedOut())
+        startNextClip();
+
+    positionSamples.store (playPosition, std::memory_order_relaxed);
+    if (currentClip != nullptr)
+        clipStartSeconds.store (currentClip->startSeconds, std::memory_order_relaxed);
+    return true;
+}
+
+bool ReferencePlayer::isPlayable (const ReferenceClip* clip) noexcept
+{
+    return clip != nullptr && clip->buffer.getNumSamples() > 0 && clip->buffer.getNumChannels() >= 2;
+}
+
+void ReferencePlayer::moveOneParkedClipToRetireSlot() noexcept
+{
+    // One parked clip per block moves on, and only once the message thread emptied the slot.
     for (auto*& place : parked)
     {
         if (place != nullptr)
@@ -122,56 +148,65 @@ bool ReferencePlayer::render (juce::AudioBuffer<float>& out, int n) noexcept
             break;
         }
     }
+}
 
-    // 3.
-    if (clearRequested.exchange (false))
+void ReferencePlayer::takeClearRequest() noexcept
+{
+    if (! clearRequested.exchange (false))
+        return;
+
+    retire (nextClip);
+    retire (currentClip);
+    nextClip = currentClip = nullptr;
+    playPosition = 0;
+    switching = false;
+    fadeRamp.setCurrentAndTargetValue (0.0f);
+}
+
+void ReferencePlayer::takePendingClip() noexcept
+{
+    auto* taken = pendingClip.exchange (nullptr);
+    if (taken == nullptr)
+        return;
+
+    retire (nextClip);
+    nextClip = nullptr;
+
+    // A new clip waits behind the fade-out of the one that plays.
+    if (currentClip != nullptr)
     {
-        retire (nextClip);
-        retire (currentClip);
-        nextClip = currentClip = nullptr;
+        nextClip = taken;
+        switching = true;
+    }
+    else
+    {
+        currentClip = taken;
         playPosition = 0;
         switching = false;
-        fadeRamp.setCurrentAndTargetValue (0.0f);
     }
+}
 
-    // 4. A new clip waits behind the fade-out of the one that plays.
-    if (auto* taken = pendingClip.exchange (nullptr))
-    {
-        retire (nextClip);
-        nextClip = nullptr;
-
-        if (currentClip != nullptr)
-        {
-            nextClip = taken;
-            switching = true;
-        }
-        else
-        {
-            currentClip = taken;
-            playPosition = 0;
-            switching = false;
-        }
-    }
-
-    // 5. A clip with nothing to play has nothing to fade out either: the one waiting behind it
-    //    takes over at once, or it would wait for good.
-    const auto isPlayable = [] (const ReferenceClip* c)
-    {
-        return c != nullptr && c->buffer.getNumSamples() > 0 && c->buffer.getNumChannels() >= 2;
-    };
-
+void ReferencePlayer::skipUnplayableClip() noexcept
+{
+    // A clip with nothing to play has nothing to fade out either: the one waiting behind it
+    // takes over at once, or it would wait for good.
     if (switching && ! isPlayable (currentClip))
-    {
-        retire (currentClip);
-        currentClip = nextClip;
-        nextClip = nullptr;
-        playPosition = 0;
-        switching = false;
-    }
+        startNextClip();
+}
 
-    if (! isPlayable (currentClip))
-        return false;
+void ReferencePlayer::startNextClip() noexcept
+{
+    // The old clip is silent (or had nothing to play): the new one starts from its beginning
+    // with a fade-in.
+    retire (currentClip);
+    currentClip = nextClip;
+    nextClip = nullptr;
+    playPosition = 0;
+    switching = false;
+}
 
+void ReferencePlayer::renderCurrentClip (juce::AudioBuffer<float>& out, int n) noexcept
+{
     const auto& clip = currentClip->buffer;
     const int length = clip.getNumSamples();
 
@@ -195,44 +230,28 @@ bool ReferencePlayer::render (juce::AudioBuffer<float>& out, int n) noexcept
         juce::FloatVectorOperations::clear (outLeft, n);
         juce::FloatVectorOperations::clear (outRight, n);
         levelRamp.skip (n);
+        return;
     }
-    else
+
+    const int seamStart = length - seam;
+    for (int i = 0; i < n; ++i)
     {
-        const int seamStart = length - seam;
-        for (int i = 0; i < n; ++i)
+        const int k = playPosition;
+        float a = left[k], b = right[k];
+
+        if (seam > 0 && k >= seamStart)
         {
-            const int k = playPosition;
-            float a = left[k], b = right[k];
-
-            if (seam > 0 && k >= seamStart)
-            {
-                const float theta = (float) (k - seamStart) / (float) seam * juce::MathConstants<float>::halfPi;
-                const float in = std::sin (theta), keep = std::cos (theta);
-                a = in * left[k - seamStart] + keep * a;
-                b = in * right[k - seamStart] + keep * b;
-            }
-
-            const float g = levelRamp.getNextValue() * fadeRamp.getNextValue();
-            outLeft[i] = g * a;
-            outRight[i] = g * b;
-
-            if (++playPosition >= length)
-                playPosition = seam;
+            const float theta = (float) (k - seamStart) / (float) seam * juce::MathConstants<float>::halfPi;
+            const float in = std::sin (theta), keep = std::cos (theta);
+            a = in * left[k - seamStart] + keep * a;
+            b = in * right[k - seamStart] + keep * b;
         }
-    }
 
-    // 10. The old clip is silent: the new one starts from its beginning with a fade-in.
-    if (switching && fadedOut())
-    {
-        retire (currentClip);
-        currentClip = nextClip;
-        nextClip = nullptr;
-        playPosition = 0;
-        switching = false;
-    }
+        const float g = levelRamp.getNextValue() * fadeRamp.getNextValue();
+        outLeft[i] = g * a;
+        outRight[i] = g * b;
 
-    positionSamples.store (playPosition, std::memory_order_relaxed);
-    if (currentClip != nullptr)
-        clipStartSeconds.store (currentClip->startSeconds, std::memory_order_relaxed);
-    return true;
+        if (++playPosition >= length)
+            playPosition = seam;
+    }
 }

@@ -63,6 +63,13 @@ public:
 
 private:
     void retire (ReferenceClip* clip) noexcept;
+    static bool isPlayable (const ReferenceClip* clip) noexcept;
+    void moveOneParkedClipToRetireSlot() noexcept;
+    void takeClearRequest() noexcept;
+    void takePendingClip() noexcept;
+    void skipUnplayableClip() noexcept;
+    void startNextClip() noexcept;
+    void renderCurrentClip (juce::AudioBuffer<float>& out, int n) noexcept;
     float trimGain() const noexcept;
     bool fadedOut() const noexcept;
 

@@ -8,9 +8,6 @@
 
 namespace
 {
-    constexpr int testEnable = 0, testType = 1, testFreq = 2, testLevel = 3,
-                  testStereo = 4, testSweep = 5, testDc = 6;
-
     const char* const testSignalIds[] = { ParamIds::testSignalEnable, ParamIds::testSignalType,
                                           ParamIds::testSignalFreq, ParamIds::testSignalLevelDb,
                                           ParamIds::testSignalStereoMode, ParamIds::testSignalSweepRate,
@@ -38,9 +35,16 @@ OrvantisAudioProcessor::OrvantisAudioProcessor()
 
     analytics = std::make_unique<AnalyticsManager>();
     updateChecker.checkIfDue();
+
+    aliveToken = std::make_shared<OrvantisAudioProcessor*> (this);
+    refreshDisplaySnapshot();
+    displayState.addListener (this);
 }
 
-OrvantisAudioProcessor::~OrvantisAudioProcessor() = default;
+OrvantisAudioProcessor::~OrvantisAudioProcessor()
+{
+    displayState.removeListener (this);
+}
 
 //==============================================================================
 void OrvantisAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
@@ -96,6 +100,11 @@ bool OrvantisAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
     return true;
 }
 
+juce::AudioProcessorParameter* OrvantisAudioProcessor::getBypassParameter() const
+{
+    return parameters.getParameter (ParamIds::bypass);
+}
+
 juce::AudioProcessorEditor* OrvantisAudioProcessor::createEditor()
 {
     if (analytics != nullptr)
@@ -105,197 +114,71 @@ juce::AudioProcessorEditor* OrvantisAudioProcessor::createEditor()
 }
 
 //==============================================================================
-void OrvantisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+bool OrvantisAudioProcessor::isOnMessageThread()
 {
-    const int total = buffer.getNumSamples();
-    if (total <= 0)
-        return;
-
-    const int chunkSize = preparedBlockSize > 0 ? preparedBlockSize : total;
-
-    if (total <= chunkSize)
-    {
-        processChunk (buffer, 0);
-        return;
-    }
-
-    // A block longer than the prepared maximum would overrun the reference and dry buffers and
-    // the DSP chain's work space: run it in chunks of at most the prepared size. The views refer
-    // to the caller's channel memory, so nothing is allocated for up to 32 channels.
-    for (int offset = 0; offset < total; offset += chunkSize)
-    {
-        const int n = juce::jmin (chunkSize, total - offset);
-        float* channels[32] = {};
-        const int numChannels = juce::jmin (32, buffer.getNumChannels());
-
-        for (int ch = 0; ch < numChannels; ++ch)
-            channels[ch] = buffer.getWritePointer (ch, offset);
-
-        juce::AudioBuffer<float> chunk (channels, numChannels, n);
-        processChunk (chunk, offset);
-    }
+    // Without a message manager there is no message thread that could be writing the tree.
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm == nullptr || mm->isThisTheMessageThread();
 }
 
-void OrvantisAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int sampleOffsetInBlock)
+void OrvantisAudioProcessor::refreshDisplaySnapshot()
 {
-    const int n = buffer.getNumSamples();
-    const auto startTicks = juce::Time::getHighResolutionTicks();
-    const juce::ScopedNoDenormals noDenormals;
-
-    const int totalIn = getTotalNumInputChannels();
-    const int totalOut = getTotalNumOutputChannels();
-    for (int ch = totalIn; ch < totalOut && ch < buffer.getNumChannels(); ++ch)
-        buffer.clear (ch, 0, n);
-
-    // 3. Side-chain
-    auto sidechain = getBusCount (true) > 1 && getBus (true, 1) != nullptr && getBus (true, 1)->isEnabled()
-                         ? getBusBuffer (buffer, true, 1)
-                         : juce::AudioBuffer<float> (buffer.getArrayOfWritePointers(), 0, n);
-    sidechainPresent.store (sidechain.getNumChannels() > 0);
-
-    // 4.
-    const bool listen = listenToGhost.load();
-
-    // 5. Reference playback
-    bool referencePlaying = false;
-    if (! isNonRealtime()
-        && referencePlayer.hasClip()
-        && (referenceSource.load() == referenceSourceFile || sidechain.getNumChannels() == 0)
-        && referenceBuffer.getNumChannels() >= 2
-        && referenceBuffer.getNumSamples() >= n)
-    {
-        referencePlaying = referencePlayer.render (referenceBuffer, n);
-    }
-
-    // 6. Ghost choice
-    juce::AudioBuffer<float> referenceView (referenceBuffer.getArrayOfWritePointers(), 2,
-                                            juce::jmin (referenceBuffer.getNumSamples(), n));
-    const juce::AudioBuffer<float>& ghost = referencePlaying ? referenceView : sidechain;
-    const bool ghostExists = referencePlaying || sidechainPresent.load();
-    ghostActive.store (ghostExists);
-
-    // 7.
-    abRamp.setTargetValue (listen && ghostExists ? 1.0f : 0.0f);
-
-    // 8. A/B crossfade towards the ghost, linear in amplitude
-    bool dryCopied = false;
-    if (abRamp.isSmoothing() || abRamp.getCurrentValue() > 0.0f)
-    {
-        auto mainIn = getBusBuffer (buffer, true, 0);
-
-        if (dryBuffer.getNumSamples() >= n && dryBuffer.getNumChannels() >= mainIn.getNumChannels())
-        {
-            for (int c = 0; c < mainIn.getNumChannels(); ++c)
-                dryBuffer.copyFrom (c, 0, mainIn, c, 0, n);
-            dryCopied = true;
-        }
-
-        const int ghostChannels = ghost.getNumSamples() >= n ? ghost.getNumChannels() : 0;
-        const int numMain = mainIn.getNumChannels();
-
-        for (int i = 0; i < n; ++i)
-        {
-            const float g = abRamp.getNextValue();
-            for (int c = 0; c < numMain; ++c)
-            {
-                const float s = c < ghostChannels ? ghost.getSample (c, i) : 0.0f;
-                auto* x = mainIn.getWritePointer (c);
-                x[i] = (1.0f - g) * x[i] + g * s;
-            }
-        }
-    }
-
-    // 9. Test signal
-    auto outputView = getBusBuffer (buffer, false, 0);
-    bool testActive = false;
-    if (auto* enable = testSignalParams[testEnable]; enable != nullptr && enable->load() > 0.5f)
-    {
-        testSignal.setEnabled (true);
-        if (auto* p = testSignalParams[testType])   testSignal.setSignalType (juce::roundToInt (p->load()));
-        if (auto* p = testSignalParams[testStereo]) testSignal.setStereoMode (juce::roundToInt (p->load()));
-        if (auto* p = testSignalParams[testFreq])   testSignal.setFrequency (p->load());
-        if (auto* p = testSignalParams[testLevel])  testSignal.setLevelDb (p->load());
-        if (auto* p = testSignalParams[testSweep])  testSignal.setSweepRate (p->load());
-        if (auto* p = testSignalParams[testDc])     testSignal.setDcOffset (p->load());
-        testSignal.process (outputView, n);
-        testActive = true;
-    }
-    else
-    {
-        testSignal.setEnabled (false);
-    }
-
-    // 10. Host transport
-    double ppqEnd = 0.0, loopLength = 0.0, loopStart = 0.0;
-    bool playing = false;
-    if (auto* head = getPlayHead())
-    {
-        if (const auto position = head->getPosition())
-        {
-            const double sampleRate = getSampleRate();
-            const auto ppq = position->getPpqPosition();
-
-            if (const auto bpm = position->getBpm())
-            {
-                hostBpm.store (*bpm);
-                if (ppq.hasValue() && sampleRate > 0.0)
-                    ppqEnd = *ppq + (sampleOffsetInBlock + n) * *bpm / (sampleRate * 60.0);
-            }
-
-            if (const auto loop = position->getLoopPoints(); loop.hasValue() && position->getIsLooping() && ppq.hasValue())
-            {
-                const double start = loop->ppqStart, end = loop->ppqEnd;
-                if (start < end && start - 0.000001 <= *ppq && *ppq < end)
-                {
-                    loopLength = end - start;
-                    loopStart = start;
-                }
-            }
-
-            playing = position->getIsPlaying();
-
-            if (playing && ! wasPlaying && resetLoudnessOnPlay.load (std::memory_order_relaxed))
-                dsp.getLoudnessAnalyzer().requestReset();
-        }
-    }
-    wasPlaying = playing;
-
-    // 12-14. Sinks, each with a single try of the lock
-    if (dryCopied && ! testActive)
-    {
-        juce::AudioBuffer<float> dryView (dryBuffer.getArrayOfWritePointers(), outputView.getNumChannels(), n);
-        sinks.tryPushSamples (dryView, outputView);
-    }
-    else
-    {
-        sinks.tryPushSamples (outputView);
-    }
-
-    sinks.tryPushTransportInfo (ppqEnd, playing, loopLength, loopStart);
-    sinks.tryPushGhostSamples (ghost, ghostExists);
-
-    // 15.
-    dsp.process (buffer);
-
-    // 16.
-    const double elapsedMs = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks) * 1000.0;
-    loadStats.update (elapsedMs, getSampleRate(), n);
+    auto copy = displayState.createCopy();
+    const juce::ScopedLock lock (displaySnapshotLock);
+    displaySnapshot = std::move (copy);
 }
 
-//==============================================================================
 void OrvantisAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
+    if (isOnMessageThread())
+    {
         if (auto* store = dynamic_cast<IDisplayStateStore*> (getActiveEditor()))
             store->storeDisplayStateInProcessor();
 
-    PluginState::writePluginState (parameters, displayState, destData);
+        PluginState::writePluginState (parameters, displayState, destData);
+        return;
+    }
+
+    const juce::ScopedLock lock (displaySnapshotLock);
+    PluginState::writePluginState (parameters, displaySnapshot, destData);
 }
 
 void OrvantisAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (! PluginState::readPluginState (parameters, displayState, data, sizeInBytes))
+    if (isOnMessageThread())
+    {
+        if (PluginState::readPluginState (parameters, displayState, data, sizeInBytes))
+            applyRestoredState (displayState);
         return;
+    }
+
+    juce::ValueTree restored;
+    {
+        const juce::ScopedLock lock (displaySnapshotLock);
+        restored = displaySnapshot.createCopy();
+    }
+
+    if (! PluginState::readPluginState (parameters, restored, data, sizeInBytes))
+        return;
+
+    {
+        // A save that follows at once already sees what was restored.
+        const juce::ScopedLock lock (displaySnapshotLock);
+        displaySnapshot = restored.createCopy();
+    }
+
+    std::weak_ptr<OrvantisAudioProcessor*> alive = aliveToken;
+    juce::MessageManager::callAsync ([alive, restored]
+    {
+        if (const auto owner = alive.lock())
+            (*owner)->applyRestoredState (restored);
+    });
+}
+
+void OrvantisAudioProcessor::applyRestoredState (const juce::ValueTree& restoredDisplay)
+{
+    if (displayState != restoredDisplay)
+        displayState = restoredDisplay;
 
     disableTestSignal();
     parameterListener->syncAll();
@@ -346,7 +229,7 @@ void OrvantisAudioProcessor::setChannelMode (int mode)
     dsp.setChannelMode (mode);
 
     if (displayState.isValid())
-        displayState.setProperty (StateIds::channelMode, (mode == 1 || mode == 2 || mode == 3) ? mode : 0, nullptr);
+        displayState.setProperty (StateIds::channelMode, (int) toChannelMode (mode), nullptr);
 }
 
 void OrvantisAudioProcessor::setPrimaryVisible (bool visible)

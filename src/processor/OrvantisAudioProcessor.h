@@ -29,6 +29,7 @@ enum ReferenceSource : int
     figures, the update checker and the usage-statistics sender. */
 class OrvantisAudioProcessor : public juce::AudioProcessor,
                                public juce::ChangeBroadcaster,
+                               private juce::ValueTree::Listener,
                                public IPeakLevelSource,
                                public ILufsSource,
                                public IChannelDisplayState
@@ -47,6 +48,9 @@ public:
     using juce::AudioProcessor::processBlock;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    /** The "bypass" parameter, so that a host's bypass switch is the program's own (without one
+        the VST3 wrapper adds a second "Bypass" and skips processBlock, which darkens the views). */
+    juce::AudioProcessorParameter* getBypassParameter() const override;
 
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
@@ -60,10 +64,15 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    /** The one program carries the product's name: hosts and validators refuse a nameless one. */
+    const juce::String getProgramName (int) override { return getName(); }
     void changeProgramName (int, const juce::String&) override {}
 
+    /** Any thread. Off the message thread the display tree is read from the copy kept of it
+        under a lock, never from the tree the editor writes. */
     void getStateInformation (juce::MemoryBlock& destData) override;
+    /** Any thread. Off the message thread the parameters are restored at once and the display
+        tree is handed over to the message thread, which replaces displayState. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     //============================================================================== IPeakLevelSource
@@ -126,8 +135,12 @@ public:
     int getNumGhostSinks() const { return sinks.getNumGhostSinks(); }
 
     //============================================================================== members
+    /** Any thread (the value tree state guards itself). */
     juce::AudioProcessorValueTreeState parameters;
+    /** Message thread only: the editor reads and writes it there. Other threads see the copy
+        that getStateInformation takes under displaySnapshotLock. */
     juce::ValueTree displayState;
+    /** Any thread: counts accepted state restores, so the editor knows to reload its settings. */
     std::atomic<int> stateCounter { 0 };
 
 private:
@@ -136,17 +149,25 @@ private:
     AudioSinkList sinks;
 
 public:
+    /** Written by the audio thread, read by the editor's performance read-out on the message
+        thread (the figures are atomics). */
     ProcessingLoadStats loadStats;
 
 private:
     std::unique_ptr<AnalyticsManager> analytics;
-    UpdateChecker updateChecker { "1.3.8" };
+    UpdateChecker updateChecker { JucePlugin_VersionString };
     TestSignalGenerator testSignal;
+    // The seven test-signal parameters, read by the audio thread in this order.
+    enum TestSignalSlot { testEnable, testType, testFreq, testLevel, testStereo, testSweep, testDc };
     std::array<std::atomic<float>*, 7> testSignalParams {};
 
 public:
+    /** Written on the message thread, read by the audio thread. */
     std::atomic<bool> listenToGhost { false };
+    /** Written on the message thread (a ReferenceSource), read by the audio thread. */
     std::atomic<int> referenceSource { referenceSourceSidechain };
+    /** Clips are set and cleared on the message thread and rendered on the audio thread; the
+        player hands them over itself. */
     ReferencePlayer referencePlayer;
 
 private:
@@ -154,13 +175,16 @@ private:
     juce::AudioBuffer<float> dryBuffer;
 
 public:
+    /** Written by the audio thread each block, read by the editor on the message thread. */
     std::atomic<bool> sidechainPresent { false };
+    /** Written by the audio thread each block, read by the editor on the message thread. */
     std::atomic<bool> ghostActive { false };
 
 private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> abRamp;
 
 public:
+    /** Written by the audio thread from the host's tempo, read by the editor. */
     std::atomic<double> hostBpm { 120.0 };
     /** Written on the message thread from the "lufsResetOnPlay" setting, read by the audio thread. */
     std::atomic<bool> resetLoudnessOnPlay { false };
@@ -171,7 +195,41 @@ private:
     bool wasPlaying = false;
     int preparedBlockSize = 0;
 
+    //============================================================================== audio thread
+    struct TransportReading
+    {
+        double ppqEnd = 0.0, loopLength = 0.0, loopStart = 0.0;
+        bool playing = false;
+    };
+
     void processChunk (juce::AudioBuffer<float>& buffer, int sampleOffsetInBlock);
+    void clearUnusedOutputs (juce::AudioBuffer<float>& buffer, int n);
+    juce::AudioBuffer<float> sidechainOf (juce::AudioBuffer<float>& buffer, int n);
+    bool renderReference (const juce::AudioBuffer<float>& sidechain, int n);
+    bool crossfadeTowardsGhost (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& ghost,
+                                bool towardsGhost, int n);
+    bool renderTestSignal (juce::AudioBuffer<float>& output, int n);
+    TransportReading readTransport (int sampleOffsetInBlock, int n);
+    void deliverToSinks (juce::AudioBuffer<float>& output, bool viewsSeeDry, const TransportReading& transport,
+                         const juce::AudioBuffer<float>& ghost, bool ghostExists, int n);
+    void recordLoad (juce::int64 startTicks, int n);
+
+    //============================================================================== display-state hand-over
+    static bool isOnMessageThread();
+    void applyRestoredState (const juce::ValueTree& restoredDisplay);
+    void refreshDisplaySnapshot();
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { refreshDisplaySnapshot(); }
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { refreshDisplaySnapshot(); }
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { refreshDisplaySnapshot(); }
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override { refreshDisplaySnapshot(); }
+    void valueTreeRedirected (juce::ValueTree&) override { refreshDisplaySnapshot(); }
+
+    // A deep copy of displayState taken on every change on the message thread; a host thread
+    // saving or restoring state reads or replaces only this copy.
+    juce::CriticalSection displaySnapshotLock;
+    juce::ValueTree displaySnapshot;
+    // Lets a hand-over queued for the message thread find out that the processor is gone.
+    std::shared_ptr<OrvantisAudioProcessor*> aliveToken;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvantisAudioProcessor)
 };

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "dsp/ChannelMode.h"
 #include "dsp/LRStereoStrategy.h"
 #include "dsp/MidSideStrategy.h"
 #include "dsp/MonoSumStrategy.h"
@@ -56,13 +57,7 @@ namespace
 
     std::unique_ptr<IChannelModeStrategy> make (int mode)
     {
-        switch (mode)
-        {
-            case 1:  return std::make_unique<LRStereoStrategy>();
-            case 2:  return std::make_unique<TonalTransientStrategy>();
-            case 3:  return std::make_unique<MonoSumStrategy>();
-            default: return std::make_unique<MidSideStrategy>();
-        }
+        return makeChannelModeStrategy (toChannelMode (mode));
     }
 
     float rmsOf (const juce::AudioBuffer<float>& b, int channel, int start, int length)

@@ -73,7 +73,7 @@ TEST (FftEngine, SineAtABinCentreReadsItsLevelAndSilenceTheFloor)
     {
         FftEngine engine;
         engine.prepare (11, floorDb);
-        engine.channelMode = c.channelMode;
+        engine.channelMode = toChannelMode (c.channelMode);
         const int bin = 37;
         const auto left = sineAtBin (2048, bin, c.leftGain);
         const auto right = sineAtBin (2048, bin, c.rightGain);
@@ -90,7 +90,7 @@ TEST (FftEngine, FrameEndsJustBeforeTheStartIndex)
 {
     FftEngine engine;
     engine.prepare (10, -120.0f);
-    engine.channelMode = 1;
+    engine.channelMode = toChannelMode (1);
     const auto straight = sineAtBin (1024, 20, 0.7f);
     const auto rotated = sineAtBin (1024, 20, 0.7f, 300);  // oldest sample at index 300
 
@@ -125,7 +125,7 @@ TEST (FftEngine, SlopeTiltsAboutOneKilohertz)
     EXPECT_NEAR (dB (w[128]), 3.0, 1e-4);
     EXPECT_NEAR (dB (w[32]), -3.0, 1e-4);
 
-    engine.channelMode = 1;
+    engine.channelMode = toChannelMode (1);
     const auto tone = sineAtBin (1024, 128, 0.5f);
     const auto s = analyse (engine, tone, tone);
     EXPECT_NEAR (s.primary[128], dB (0.5) + 3.0f, 0.01);
@@ -139,7 +139,7 @@ TEST (FftEngine, RisesShowAtOnceAndFallsDecay)
 {
     FftEngine engine;
     engine.prepare (10, -90.0f);
-    engine.channelMode = 1;
+    engine.channelMode = toChannelMode (1);
     const int bin = 50;
     const auto loud = sineAtBin (1024, bin, 1.0f);
     const auto soft = sineAtBin (1024, bin, 0.5f);           // -6.02 dB
@@ -165,7 +165,7 @@ TEST (FftEngine, TonalTransientSplitFollowsTheRunningAverage)
 {
     FftEngine engine;
     engine.prepare (10, -150.0f);
-    engine.channelMode = 2;
+    engine.channelMode = toChannelMode (2);
     engine.decay = 0.0f;
     const int bin = 40;
     const auto tone = sineAtBin (1024, bin, 1.0f);
@@ -257,7 +257,7 @@ TEST (FftEngine, SmoothingFlattensTheSpectrumAroundATone)
     FftEngine engine;
     engine.prepare (12, -120.0f);
     engine.setSampleRate (48000.0);
-    engine.channelMode = 1;
+    engine.channelMode = toChannelMode (1);
     const auto tone = sineAtBin (4096, 400, 1.0f);
 
     const auto plain = analyse (engine, tone, tone);
@@ -292,7 +292,7 @@ TEST (FftEngine, RecoversFromANonFiniteSample)
         {
             e->prepare (11, -90.0f);
             e->setSampleRate (48000.0);
-            e->channelMode = c.channelMode;
+            e->channelMode = toChannelMode (c.channelMode);
             e->setSmoothing (c.smoothingMode);
         }
 
@@ -315,4 +315,37 @@ TEST (FftEngine, RecoversFromANonFiniteSample)
                     ++differing;
         EXPECT_EQ (differing, 0);
     }
+}
+
+// The decibels hold to 0.01 dB over the displayed range, tilted or not, through the power path
+// (M/S, L/R) and the magnitude path (TRN) alike.
+TEST (FftEngine, LevelsHoldToAHundredthOfADecibelOverTheDisplayedRange)
+{
+    const float floorDb = -130.0f;
+    const int bin = 300;  // 7031 Hz at 48 kHz and 2048 points
+    const double octavesAbove1k = std::log2 (bin * 48000.0 / 2048.0 / 1000.0);
+
+    for (const float slope : { 0.0f, 4.5f, -9.0f })
+        for (float levelDb = 0.0f; levelDb >= -110.0f; levelDb -= 7.3f)
+        {
+            SCOPED_TRACE (testing::Message() << "level " << levelDb << " dB, slope " << slope);
+            FftEngine engine;
+            engine.prepare (11, floorDb);
+            engine.setSampleRate (48000.0);
+            engine.channelMode = ChannelMode::leftRight;
+            engine.slopeDbPerOctave = slope;
+            engine.updateSlopeWeights();
+
+            const float gain = std::pow (10.0f, levelDb / 20.0f);
+            const auto s = analyse (engine, sineAtBin (2048, bin, gain), sineAtBin (2048, bin, 0.0f));
+            EXPECT_NEAR (s.primary[bin], std::max ((double) floorDb, levelDb + slope * octavesAbove1k), 0.01);
+        }
+
+    // TRN after one frame: the tonal part is 0.15 of the magnitude, the transient part the rest.
+    FftEngine engine;
+    engine.prepare (11, floorDb);
+    engine.channelMode = ChannelMode::tonalTransient;
+    const auto s = analyse (engine, sineAtBin (2048, bin, 0.5f), sineAtBin (2048, bin, 0.5f));
+    EXPECT_NEAR (s.secondary[bin], 20.0f * std::log10 (0.5f * 0.14999998f), 0.01);
+    EXPECT_NEAR (s.primary[bin], 20.0f * std::log10 (0.5f * (1.0f - 0.14999998f)), 0.01);
 }

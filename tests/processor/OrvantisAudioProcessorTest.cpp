@@ -116,3 +116,17 @@ TEST (Processor, EditorsComeAndGoWhileAudioRuns)
     }
     EXPECT_TRUE (p.hasEditor());
 }
+
+// A host's bypass switch and program list reach the program's own "bypass" parameter and a
+// named program (a nameless one fails VST3 validation).
+TEST (Processor, HostSeesItsOwnBypassParameterAndANamedProgram)
+{
+    OrvantisAudioProcessor p;
+    auto* bypass = p.getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    EXPECT_EQ (bypass, p.parameters.getParameter ("bypass"));
+    EXPECT_EQ (bypass->getName (64), "Bypass");
+
+    EXPECT_EQ (p.getNumPrograms(), 1);
+    EXPECT_EQ (p.getProgramName (0), "Orvantis");
+}

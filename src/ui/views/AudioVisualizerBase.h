@@ -9,6 +9,7 @@
 
 #include "dsp/SampleFifo.h"
 #include "processor/IAudioDataSink.h"
+#include "ui/views/PostEffect.h"
 
 /** Common base of the five views: the audio thread pushes blocks into the view's own FIFO, and a
     16 ms message-thread timer takes a pending sample rate, drains the FIFO into its history rings,
@@ -39,6 +40,10 @@ public:
     virtual void processNewSamples (int count) = 0;
     /** Message thread: called after the tick accepted a new sample rate. */
     virtual void sampleRateChanged() {}
+    /** Message thread, after processNewSamples: whether what the tick analysed changed the
+        picture. Views that know (the analyser compares its curves with what it drew) say so;
+        by default every tick that brought samples repaints. */
+    virtual bool analysisChangedPicture (int count) { return count > 0; }
 
     /** Message thread: the tick (public so that owners and tests can drive it directly). */
     void timerCallback() override;
@@ -50,15 +55,12 @@ public:
 
     /** Message thread. */
     double getSampleRate() const noexcept { return sampleRate; }
-    float getPostEffectAmount() const noexcept { return effectAmount; }
+    float getPostEffectAmount() const noexcept { return postEffect.getAmount(); }
 
 protected:
     /** Rates outside this range, and non-finite ones, are refused by the tick. */
     static constexpr double minSampleRate = 1000.0;
     static constexpr double maxSampleRate = 768000.0;
-
-    /** Message thread: applies the post effect of strength f to an image in place. */
-    void applyPostEffect (juce::Image& image, float f);
 
     SampleFifo fifo;
     double sampleRate = 44100.0;
@@ -66,14 +68,7 @@ protected:
     bool repaintRequested = false;
 
 private:
-    std::vector<float> vignetteColumns;
-    std::array<float, 256> contrastTable {};
-    bool contrastTableReady = false;
-    juce::Random random;
-    juce::int32 frameCounter = 0;
-    juce::Image effectImage;
-    float effectAmount = 0.0f;
-    float effectTarget = 0.0f;
+    PostEffect postEffect;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioVisualizerBase)
 };

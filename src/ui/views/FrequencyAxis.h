@@ -3,6 +3,14 @@
 #include <array>
 #include <vector>
 
+/** How frequency maps to x. The numbers are the stored "frequencyScale" values; a mode holding
+    any other number is logarithmic. */
+enum class FrequencyScaleMode : int
+{
+    logarithmic = 0,
+    linear = 1
+};
+
 /** The mapping between frequency and x, and level and y, of a spectrum plot.
 
     A plain record so that every view that draws a frequency axis (the spectrum analyser, the
@@ -15,9 +23,9 @@ struct FrequencyAxis
     float log2Span = 9.965784f;  // log2 (20000 / 20)
     float minDb = -90.0f;
     float maxDb = 3.0f;
-    int scaleMode = 0;           // 1 linear, anything else logarithmic
+    FrequencyScaleMode scaleMode = FrequencyScaleMode::logarithmic;
 
-    bool isLinear() const noexcept { return scaleMode == 1; }
+    bool isLinear() const noexcept { return scaleMode == FrequencyScaleMode::linear; }
 };
 
 /** x relative to the plot's left edge; not clamped, and 0 for frequencies at or below 0 Hz. */

@@ -289,7 +289,7 @@ TEST_F (EditorStateExchange, WithTheTestSignalOnTheAnalyserPeaksAtOneKilohertz)
 
     runBlocks (200);
 
-    const auto& curves = e.getAnalyzer().getLiveCurves();
+    const auto& curves = e.getAnalyzer().getLiveChannel().getCurves();
     ASSERT_FALSE (curves.primarySpectrum.empty());
     const auto peak = std::max_element (curves.primarySpectrum.begin(), curves.primarySpectrum.end());
     const double binHz = 48000.0 / e.getAnalyzer().getFftSize();

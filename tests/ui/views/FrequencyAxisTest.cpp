@@ -14,7 +14,7 @@ FrequencyAxis makeAxis (float lo, float hi, int scaleMode = 0)
     a.minHz = lo;
     a.maxHz = hi;
     a.log2Span = std::log2 (hi / lo);
-    a.scaleMode = scaleMode;
+    a.scaleMode = static_cast<FrequencyScaleMode> (scaleMode);
     return a;
 }
 } // namespace
@@ -53,7 +53,7 @@ TEST (FrequencyAxis, EdgeCasesOfBothScales)
 
     auto degenerate = makeAxis (100.0f, 100.0f, 1);
     EXPECT_EQ (frequencyToX (degenerate, 150.0f, 500.0f), 0.0f);
-    degenerate.scaleMode = 0;
+    degenerate.scaleMode = FrequencyScaleMode::logarithmic;
     degenerate.log2Span = 0.0f;
     EXPECT_EQ (frequencyToX (degenerate, 150.0f, 500.0f), 0.0f);
 }

@@ -82,6 +82,14 @@ public:
     virtual juce::String getLabel (int index) const = 0;
 };
 
+/** How the area under a live curve is filled. The numbers are the stored "fillMode" values. */
+enum class FillMode : int
+{
+    none = 0,
+    gradient = 1,
+    solid = 2
+};
+
 /** The whole persistent analyser configuration, through which the settings store and the
     settings panel reach the analyser. Message thread only. */
 class ISpectrumDisplaySettings : public IRangeSettings,

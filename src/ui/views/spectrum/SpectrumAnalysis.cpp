@@ -1,60 +1,22 @@
-// The analyser's analysis: the hop walk over the live and ghost histories, the glide of the shown
-// curves towards the newest frames, the bucketed curve paths, the peak hold, the low-frequency
-// level, and the FFT-size, sample-rate and reset handling.
+// The analyser's analysis steps: which channel analyses what each tick, the glide and paths of the
+// shown curves, the peak hold, the low-frequency level, and the FFT-size, sample-rate and reset
+// handling.
 
 #include "ui/views/spectrum/SpectrumAnalyzer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
-//==============================================================================
-void SpectrumAnalyzer::CurveSet::reset (int bins, float floorDb)
-{
-    for (auto* v : { &primarySpectrum, &secondarySpectrum, &primaryDisplay, &secondaryDisplay, &primaryPeak, &secondaryPeak })
-        v->assign ((size_t) bins, floorDb);
-
-    snapOnNextFrame = true;
-}
-
-void SpectrumAnalyzer::CurveSet::clearPaths()
-{
-    for (auto* p : { &primaryPath, &secondaryPath, &primaryPeakPath, &secondaryPeakPath })
-        p->clear();
-}
-
-bool SpectrumAnalyzer::CurveSet::updatePeaks (int count)
-{
-    const int n = std::min ({ count, (int) primaryPeak.size(), (int) secondaryPeak.size(),
-                              (int) primarySpectrum.size(), (int) secondarySpectrum.size() });
-    bool raised = false;
-
-    for (int i = 0; i < n; ++i)
-    {
-        if (primarySpectrum[(size_t) i] > primaryPeak[(size_t) i])
-        {
-            primaryPeak[(size_t) i] = primarySpectrum[(size_t) i];
-            raised = true;
-        }
-        if (secondarySpectrum[(size_t) i] > secondaryPeak[(size_t) i])
-        {
-            secondaryPeak[(size_t) i] = secondarySpectrum[(size_t) i];
-            raised = true;
-        }
-    }
-
-    return raised;
-}
-
-//==============================================================================
 void SpectrumAnalyzer::processNewSamples (int n)
 {
     if (frozen || ! isVisible())
     {
         // The live samples went into the history all the same; the ghost's dropped stretch
         // leaves a join in its history that no later window may straddle.
-        live.noteSamples (n, fftSize);
+        live.noteSamples (n);
         if (ghostFifo.getNumReady() > 0)
-            ghost.windowFill = 0;
+            ghost.restartHistory();
         ghostFifo.discardPending();
         return;
     }
@@ -67,15 +29,15 @@ void SpectrumAnalyzer::processNewSamples (int n)
         samplesToSkip -= n;
         if (samplesToSkip > 0)
         {
-            live.noteSamples (n, fftSize);
+            live.noteSamples (n);
             return;
         }
     }
 
-    const bool newFrame = analyseHistory (fifo, live, n) > 0;
+    const bool newFrame = live.analyse (n, hopSize) > 0;
 
     const int m = ghostFifo.drainToHistory();
-    const bool ghostFrame = m > 0 && analyseHistory (ghostFifo, ghost, m) > 0;
+    const bool ghostFrame = m > 0 && ghost.analyse (m, hopSize) > 0;
 
     const float w = plotArea.getWidth();
     const float h = plotArea.getHeight();
@@ -86,56 +48,18 @@ void SpectrumAnalyzer::processNewSamples (int n)
         if (ghostShown)
             changed |= updateGhostCurves (w, h, ghostFrame, false);
         if (changed)
+        {
             curveLayerDirty = true;
+            curvesMoved = true;
+        }
     }
 }
 
-int SpectrumAnalyzer::analyseHistory (const SampleFifo& source, CurveSet& set, int count)
+bool SpectrumAnalyzer::analysisChangedPicture (int)
 {
-    const int historySize = source.getHistorySize();
-    if (count <= 0 || historySize < fftSize)
-        return 0;
-
-    const auto& ring0 = source.getHistory (0);
-    const auto& ring1 = source.getHistory (1);
-
-    // The history holds the whole tick plus one window before it, so the window of every frame
-    // is still intact when the walk reaches it, not only the last one's. The window is copied
-    // out contiguously, which is the ring layout the engine reads.
-    const int firstNew = source.getHistoryWritePos() - count;
-    int last = -1;        // index within this tick of the last sample counted
-    int remaining = count;
-    int frames = 0;
-
-    while (set.hopCounter + remaining >= hopSize)
-    {
-        const int step = juce::jmax (1, hopSize - set.hopCounter);
-        last += step;
-        remaining -= step;
-        set.hopCounter = 0;
-
-        if (set.windowFill + last + 1 < fftSize)
-            continue;  // the window still reaches back before the history's fresh start
-
-        const int start = (((firstNew + last + 1 - fftSize) % historySize) + historySize) % historySize;
-        const int head = juce::jmin (fftSize, historySize - start);
-        std::copy_n (ring0.begin() + start, head, frameWindow0.begin());
-        std::copy_n (ring1.begin() + start, head, frameWindow1.begin());
-        std::copy_n (ring0.begin(), fftSize - head, frameWindow0.begin() + head);
-        std::copy_n (ring1.begin(), fftSize - head, frameWindow1.begin() + head);
-
-        auto& engine = &set == &ghost ? ghostEngine : fftEngine;
-        engine.process (frameWindow0, frameWindow1, 0, set.primarySpectrum, set.secondarySpectrum);
-        ++frames;
-    }
-
-    set.hopCounter += remaining;
-    set.noteSamples (count, fftSize);
-
-    if (&set == &live)
-        framesAnalysed += frames;
-
-    return frames;
+    // Samples arrive all the time from a running device; only curves that moved (or the glow or
+    // the peak hold) change the picture. The overlays and settings repaint for themselves.
+    return std::exchange (curvesMoved, false);
 }
 
 float SpectrumAnalyzer::glideFactor() const noexcept
@@ -148,73 +72,59 @@ float SpectrumAnalyzer::glideFactor() const noexcept
     return (float) juce::jlimit (0.0, 1.0, perDisplayFrame / (double) hopSize);
 }
 
-bool SpectrumAnalyzer::glideAndBuild (CurveSet& set, float w, float h, bool newFrame, bool force, bool skipGlideOnSnap)
+SpectrumChannel::Layout SpectrumAnalyzer::curveLayout (float w, float h) const
 {
-    bool snapped = false;
-    if (newFrame && set.snapOnNextFrame)
-    {
-        set.primaryDisplay = set.primarySpectrum;
-        set.secondaryDisplay = set.secondarySpectrum;
-        set.snapOnNextFrame = false;
-        snapped = true;
-    }
-
-    float largestStep = 0.0f;
-
-    if (! (snapped && skipGlideOnSnap))
-    {
-        const float g = glideFactor();
-        const int n = std::min ({ numBins, (int) set.primaryDisplay.size(), (int) set.primarySpectrum.size(),
-                                  (int) set.secondaryDisplay.size(), (int) set.secondarySpectrum.size() });
-
-        for (int i = 0; i < n; ++i)
-        {
-            const float stepPrimary = (set.primarySpectrum[(size_t) i] - set.primaryDisplay[(size_t) i]) * g;
-            const float stepSecondary = (set.secondarySpectrum[(size_t) i] - set.secondaryDisplay[(size_t) i]) * g;
-            set.primaryDisplay[(size_t) i] += stepPrimary;
-            set.secondaryDisplay[(size_t) i] += stepSecondary;
-            largestStep = juce::jmax (largestStep, std::abs (stepPrimary), std::abs (stepSecondary));
-        }
-    }
-
-    if (! newFrame && ! force && ! snapped && largestStep < 0.001f)
-        return false;
-
+    SpectrumChannel::Layout layout;
+    layout.geometry.binX = &binX;
+    layout.geometry.numBins = numBins;
+    layout.geometry.width = w;
+    layout.geometry.height = h;
+    layout.geometry.minDb = axis.minDb;
+    layout.geometry.maxDb = axis.maxDb;
+    layout.geometry.simplify = curveSimplify;
+    layout.split = splitSpectrum;
+    // A tenth of a pixel of the curve's band.
     const float bandHeight = splitSpectrum ? h * 0.5f : h;
-    buildCurvePath (set.primaryPath, set.primaryDisplay, w, bandHeight, true, 0.0f);
-    buildCurvePath (set.secondaryPath, set.secondaryDisplay, w, bandHeight, true, splitSpectrum ? h * 0.5f : 0.0f);
-    return true;
+    layout.visibleStepDb = bandHeight > 0.0f ? 0.1f * (axis.maxDb - axis.minDb) / bandHeight : 0.0f;
+    return layout;
 }
 
 bool SpectrumAnalyzer::updateDisplayCurves (float w, float h, bool newFrame, bool force)
 {
-    if (! glideAndBuild (live, w, h, newFrame, force, false))
-        return false;
+    bool changed = live.glideAndBuild (curveBuilder, curveLayout (w, h), glideFactor(), newFrame, force, false);
 
     if (newFrame)
     {
+        const float glowBefore = lowFrequencyLevel;
         updateLowFrequencyLevel();
-        if (peakHold && live.updatePeaks (numBins))
-            rebuildPeakPaths (live, w, h);
+        changed |= std::abs (lowFrequencyLevel - glowBefore) > 0.002f;
+
+        if (peakHold && live.updatePeaks())
+        {
+            rebuildPeakPaths (w, h);
+            changed = true;
+        }
     }
 
-    return true;
+    return changed;
 }
 
 bool SpectrumAnalyzer::updateGhostCurves (float w, float h, bool newFrame, bool force)
 {
-    if (! glideAndBuild (ghost, w, h, newFrame, force, true))
-        return false;
+    bool changed = ghost.glideAndBuild (curveBuilder, curveLayout (w, h), glideFactor(), newFrame, force, true);
 
-    if (newFrame && peakHold && ghost.updatePeaks (numBins))
-        rebuildPeakPaths (ghost, w, h);
+    if (newFrame && peakHold && ghost.updatePeaks())
+    {
+        rebuildGhostPeakPaths (w, h);
+        changed = true;
+    }
 
-    return true;
+    return changed;
 }
 
 void SpectrumAnalyzer::updateLowFrequencyLevel()
 {
-    const auto& spectrum = live.primarySpectrum;
+    const auto& spectrum = live.getCurves().primarySpectrum;
     if (spectrum.empty())
         return;
 
@@ -232,21 +142,6 @@ void SpectrumAnalyzer::updateLowFrequencyLevel()
 }
 
 //==============================================================================
-void SpectrumAnalyzer::buildCurvePath (juce::Path& out, const std::vector<float>& levels, float width, float height,
-                                       bool closed, float yOffset)
-{
-    SpectrumCurveBuilder::Geometry geometry;
-    geometry.binX = &binX;
-    geometry.numBins = numBins;
-    geometry.width = width;
-    geometry.height = height;
-    geometry.yOffset = yOffset;
-    geometry.minDb = axis.minDb;
-    geometry.maxDb = axis.maxDb;
-    geometry.simplify = curveSimplify;
-    curveBuilder.build (out, levels, geometry, closed);
-}
-
 void SpectrumAnalyzer::rebuildBinPositions()
 {
     const double binWidth = sampleRate / fftSize;
@@ -276,18 +171,21 @@ void SpectrumAnalyzer::rebuildCurvePaths()
 
     if (peakHold)
     {
-        rebuildPeakPaths (live, w, h);
-        rebuildPeakPaths (ghost, w, h);
+        rebuildPeakPaths (w, h);
+        rebuildGhostPeakPaths (w, h);
     }
 
     curveLayerDirty = true;
 }
 
-void SpectrumAnalyzer::rebuildPeakPaths (CurveSet& set, float w, float h)
+void SpectrumAnalyzer::rebuildPeakPaths (float w, float h)
 {
-    const float bandHeight = splitSpectrum ? h * 0.5f : h;
-    buildCurvePath (set.primaryPeakPath, set.primaryPeak, w, bandHeight, false, 0.0f);
-    buildCurvePath (set.secondaryPeakPath, set.secondaryPeak, w, bandHeight, false, splitSpectrum ? h * 0.5f : 0.0f);
+    live.rebuildPeakPaths (curveBuilder, curveLayout (w, h));
+}
+
+void SpectrumAnalyzer::rebuildGhostPeakPaths (float w, float h)
+{
+    ghost.rebuildPeakPaths (curveBuilder, curveLayout (w, h));
 }
 
 //==============================================================================
@@ -300,24 +198,11 @@ void SpectrumAnalyzer::setFftOrder (int order)
     numBins = fftSize / 2 + 1;
     hopSize = juce::jmax (1, fftSize / overlapFactor);
 
-    configureEngines ([this] (FftEngine& engine)
-    {
-        engine.prepare (fftOrder, axis.minDb);
-        engine.setSampleRate (sampleRate);
-    });
-    frameWindow0.assign ((size_t) fftSize, 0.0f);
-    frameWindow1.assign ((size_t) fftSize, 0.0f);
-
     setHistorySize (historyLength());
-    live.hopCounter = 0;
-    live.windowFill = 0;
-    samplesToSkip = fftSize;
-    live.reset (numBins, axis.minDb);
-
     ghostFifo.setHistorySize (historyLength());
-    ghost.hopCounter = 0;
-    ghost.windowFill = 0;
-    ghost.reset (numBins, axis.minDb);
+    live.prepare (fftOrder, axis.minDb, sampleRate);
+    ghost.prepare (fftOrder, axis.minDb, sampleRate);
+    samplesToSkip = fftSize;
 
     resetFifos();
 
@@ -348,14 +233,8 @@ void SpectrumAnalyzer::resetFifos()
 
 void SpectrumAnalyzer::setEngineFloor()
 {
-    configureEngines ([this] (FftEngine& engine)
-    {
-        if (engine.getFloorDb() != axis.minDb)
-        {
-            engine.prepare (fftOrder, axis.minDb);
-            engine.setSampleRate (sampleRate);
-        }
-    });
+    live.setFloor (axis.minDb, sampleRate);
+    ghost.setFloor (axis.minDb, sampleRate);
 }
 
 void SpectrumAnalyzer::sampleRateChanged()
@@ -377,13 +256,14 @@ void SpectrumAnalyzer::sampleRateChanged()
 
 void SpectrumAnalyzer::resetAnalysis()
 {
-    live.reset (numBins, axis.minDb);
+    live.reset (axis.minDb);
     live.clearPaths();
     setEngineFloor();
 
+    // The ghost's history starts again from zeros.
     ghostFifo.setHistorySize (historyLength());
-    ghost.windowFill = 0;
-    ghost.reset (numBins, axis.minDb);
+    ghost.restartHistory();
+    ghost.reset (axis.minDb);
     ghost.clearPaths();
 
     markDirtyAndRepaint();

@@ -116,8 +116,7 @@ void SpectrumAnalyzer::updateGhostShown()
     if (shown)
     {
         // Start from the newest ghost frame rather than from whatever was shown last time.
-        ghost.primaryDisplay = ghost.primarySpectrum;
-        ghost.secondaryDisplay = ghost.secondarySpectrum;
+        ghost.showNewestFrames();
     }
 
     ghostShown = shown;
@@ -129,7 +128,7 @@ void SpectrumAnalyzer::updateGhostShown()
 
 void SpectrumAnalyzer::setChannelMode (int mode)
 {
-    channelMode = (mode == 1 || mode == 2 || mode == 3) ? mode : 0;
+    channelMode = toChannelMode (mode);
     configureEngines ([this] (FftEngine& engine) { engine.channelMode = channelMode; });
     resetAnalysis();
 }
@@ -197,7 +196,7 @@ void SpectrumAnalyzer::updateFrequencyRange()
 //============================================================================== display settings
 void SpectrumAnalyzer::setFillMode (int mode)
 {
-    fillMode = mode;
+    fillMode = static_cast<FillMode> (mode);  // stored unchecked: callers pass the known modes
     markDirtyAndRepaint();
 }
 
@@ -230,10 +229,11 @@ void SpectrumAnalyzer::setBrightness (float b)
 
 void SpectrumAnalyzer::setFrequencyScale (int scale)
 {
-    if (scale == axis.scaleMode)
+    const auto mode = static_cast<FrequencyScaleMode> (scale);
+    if (mode == axis.scaleMode)
         return;
 
-    axis.scaleMode = scale;
+    axis.scaleMode = mode;
     if (plotArea.getWidth() > 0.0f)
         rebuildBinPositions();
 
@@ -289,12 +289,12 @@ void SpectrumAnalyzer::setOverlapFactor (int factor)
 {
     overlapFactor = juce::jlimit (2, 64, factor);
     hopSize = juce::jmax (1, fftSize / overlapFactor);
-    live.hopCounter = 0;
+    live.restartHop();
 }
 
 void SpectrumAnalyzer::setSmoothingMode (int mode)
 {
-    smoothingMode = mode;
+    smoothingMode = static_cast<SmoothingMode> (mode);
     configureEngines ([mode] (FftEngine& engine) { engine.setSmoothing (mode); });
     markDirtyAndRepaint();
 }
@@ -328,19 +328,11 @@ void SpectrumAnalyzer::setFullscreenButtonState (bool on)
     fullscreenButton.setToggleState (on, juce::dontSendNotification);
 }
 
-void SpectrumAnalyzer::clearAudition()
+int SpectrumAnalyzer::nearestBin (float hz, int count) const noexcept
 {
-    if (activeBand < 0)
-        return;
-
-    activeBandLowHz = activeBandHighHz = 0.0f;
-    activeBandKeep = activeBandNotch = false;
-    activeBand = -1;
-    rebuildGridImage();
-    repaint();
-
-    if (onAuditionChanged)
-        onAuditionChanged (false, 1000.0f, 1.0f, false);
+    // Bin 0 is never drawn or read out.
+    const int last = juce::jmax (1, juce::jmin (count, numBins) - 1);
+    return juce::jlimit (1, last, juce::roundToInt (hz / (sampleRate / fftSize)));
 }
 
 juce::Rectangle<float> SpectrumAnalyzer::getKeyboardStrip() const noexcept
@@ -348,7 +340,7 @@ juce::Rectangle<float> SpectrumAnalyzer::getKeyboardStrip() const noexcept
     if (! pianoKeyboard)
         return {};
 
-    return { plotArea.getX(), plotArea.getBottom(), plotArea.getWidth(), 16.0f };
+    return { plotArea.getX(), plotArea.getBottom(), plotArea.getWidth(), SpectrumGridLayer::keyboardStripHeight };
 }
 
 juce::Rectangle<int> SpectrumAnalyzer::getInteractiveBounds() const noexcept
@@ -363,13 +355,13 @@ juce::Rectangle<int> SpectrumAnalyzer::getInteractiveBounds() const noexcept
 
 float SpectrumAnalyzer::curveYAt (float x, Curve curve) const noexcept
 {
-    const auto& levels = curve == Curve::primary ? live.primaryDisplay : live.secondaryDisplay;
+    const auto& curves = live.getCurves();
+    const auto& levels = curve == Curve::primary ? curves.primaryDisplay : curves.secondaryDisplay;
     if (levels.empty() || numBins < 2 || ! (sampleRate > 0.0))
         return plotArea.getY();
 
     const float hz = xToFrequency (axis, x, plotArea.getWidth());
-    const int bin = juce::jlimit (1, juce::jmin (numBins, (int) levels.size()) - 1,
-                                  juce::roundToInt (hz / (sampleRate / fftSize)));
+    const int bin = nearestBin (hz, (int) levels.size());
     return plotArea.getY() + dbToY (axis, levels[(size_t) bin], plotArea.getHeight());
 }
 
@@ -384,11 +376,12 @@ bool SpectrumAnalyzer::isNearerSecondary (juce::Point<float> p) const noexcept
 
     const float x = p.x - plotArea.getX();
     const float hz = xToFrequency (axis, x, plotArea.getWidth());
-    const int bin = juce::jlimit (1, juce::jmax (1, numBins - 1), juce::roundToInt (hz / (sampleRate / fftSize)));
-    if ((int) live.primarySpectrum.size() <= bin || (int) live.secondarySpectrum.size() <= bin)
+    const int bin = nearestBin (hz, numBins);
+    const auto& curves = live.getCurves();
+    if ((int) curves.primarySpectrum.size() <= bin || (int) curves.secondarySpectrum.size() <= bin)
         return false;
 
-    const float yPrimary = plotArea.getY() + dbToY (axis, live.primarySpectrum[(size_t) bin], plotArea.getHeight());
-    const float ySecondary = plotArea.getY() + dbToY (axis, live.secondarySpectrum[(size_t) bin], plotArea.getHeight());
+    const float yPrimary = plotArea.getY() + dbToY (axis, curves.primarySpectrum[(size_t) bin], plotArea.getHeight());
+    const float ySecondary = plotArea.getY() + dbToY (axis, curves.secondarySpectrum[(size_t) bin], plotArea.getHeight());
     return std::abs (p.y - ySecondary) < std::abs (p.y - yPrimary);
 }

@@ -6,11 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "dsp/ChannelMode.h"
 #include "dsp/FftEngine.h"
 #include "dsp/SampleFifo.h"
 #include "processor/IAudioDataSink.h"
-#include "ui/look/ThemePalette.h"
 #include "ui/common/HintManager.h"
+#include "ui/look/ThemePalette.h"
 #include "ui/look/ToggleButton.h"
 #include "ui/views/AudioVisualizerBase.h"
 #include "ui/views/CurveDrawOrder.h"
@@ -18,10 +19,17 @@
 #include "ui/views/spectrum/ISpectrumControls.h"
 #include "ui/views/spectrum/ISpectrumDisplaySettings.h"
 #include "ui/views/spectrum/ReferenceLine.h"
+#include "ui/views/spectrum/SpectrumChannel.h"
 #include "ui/views/spectrum/SpectrumCurveBuilder.h"
+#include "ui/views/spectrum/SpectrumGridLayer.h"
+#include "ui/views/spectrum/SpectrumPointerState.h"
 
 /** The central view: the live and ghost spectra of the processor's audio, analysed every hop with
     an FftEngine and painted as curves over a cached frequency grid.
+
+    It is composed of parts that each hold one idea: two analysis channels (live and ghost), the
+    cached grid layer, the pointer-gesture state and the free stroke and label helpers; this class
+    holds the settings, wires the parts together and paints the curves and overlays.
 
     Audio arrives through the two sinks on the audio thread (only the FIFOs' producer side is
     touched there); everything else, every setter of the seven interfaces included, runs on the
@@ -58,6 +66,7 @@ public:
     void render (juce::Graphics& g) override;
     void processNewSamples (int count) override;
     void sampleRateChanged() override;
+    bool analysisChangedPicture (int count) override;
 
     //============================================================================== ISpectrumControls
     void setPrimaryVisible (bool visible) override;
@@ -84,7 +93,7 @@ public:
 
     //============================================================================== ISpectrumDisplaySettings
     void setFillMode (int mode) override;
-    int getFillMode() const override { return fillMode; }
+    int getFillMode() const override { return (int) fillMode; }
     void setHighDpi (bool on) override;
     void setShowTooltip (bool show) override;
     bool getShowTooltip() const override { return showTooltip; }
@@ -95,7 +104,7 @@ public:
     void setBrightness (float b) override;
     float getBrightness() const override { return brightness; }
     void setFrequencyScale (int scale) override;
-    int getFrequencyScale() const override { return axis.scaleMode; }
+    int getFrequencyScale() const override { return (int) axis.scaleMode; }
     void setSplitSpectrum (bool on) override;
     bool isSplitSpectrum() const override { return splitSpectrum; }
 
@@ -115,7 +124,7 @@ public:
     void setOverlapFactor (int factor) override;
     int getOverlapFactor() const override { return overlapFactor; }
     void setSmoothingMode (int mode) override;
-    int getSmoothingMode() const override { return smoothingMode; }
+    int getSmoothingMode() const override { return (int) smoothingMode; }
     void setCurveDecay (float decay) override;
     float getCurveDecay() const override { return curveDecay; }
     void setSlopeDb (float dbPerOctave) override;
@@ -178,97 +187,52 @@ public:
 
     CurveDrawOrder curveDrawOrder;
 
-    //============================================================================== gesture state
-    struct HoverState
-    {
-        bool active = false;
-        float x = 0.0f, y = 0.0f;
-        float frequencyHz = 0.0f;
-        float levelDb = 0.0f;  // not clamped to the range
-    };
+    //============================================================================== parts
+    using CurveSet = SpectrumChannel::CurveSet;
+    using HoverState = SpectrumPointerState::HoverState;
+    using LevelMeasurement = SpectrumPointerState::LevelMeasurement;
+    using DragAudition = SpectrumPointerState::DragAudition;
 
-    struct LevelMeasurement
-    {
-        bool active = false;
-        bool dragged = false;
-        bool onSecondary = false;
-        juce::Point<float> start, current;
-    };
+    /** The analysis of the live signal and of the ghost. */
+    const SpectrumChannel& getLiveChannel() const noexcept { return live; }
+    const SpectrumChannel& getGhostChannel() const noexcept { return ghost; }
+    /** The cached grid. */
+    const SpectrumGridLayer& getGridLayer() const noexcept { return grid; }
+    /** The pointer gestures' state. */
+    const SpectrumPointerState& getPointer() const noexcept { return pointer; }
 
-    struct DragAudition
-    {
-        bool active = false;
-        float frequencyHz = 1000.0f;
-        float q = 4.0f;
-        juce::Path responsePath;
-        juce::String labelText;
-        int labelWidth = 0;
-    };
-
-    //============================================================================== for tests and benchmarks
-    /** One signal's two analysed channels with their curves and peak hold. */
-    struct CurveSet
-    {
-        std::vector<float> primarySpectrum, secondarySpectrum;  // newest frames, dB per bin
-        std::vector<float> primaryDisplay, secondaryDisplay;    // the curves as drawn
-        std::vector<float> primaryPeak, secondaryPeak;          // infinite peak hold
-        juce::Path primaryPath, secondaryPath, primaryPeakPath, secondaryPeakPath;
-        int hopCounter = 0;
-        // Samples in the history since it last started afresh (zeros, or a join after dropped
-        // samples), up to the FFT size: a frame is analysed only once its whole window holds
-        // them, so no window carries the step of that start.
-        int windowFill = 0;
-        bool snapOnNextFrame = true;
-
-        void reset (int numBins, float floorDb);
-        void clearPaths();
-        /** Raises the held peaks to the newest frames; true when any value rose. */
-        bool updatePeaks (int count);
-        void noteSamples (int count, int fftSize) noexcept { windowFill = std::min (fftSize, windowFill + count); }
-    };
-
-    const CurveSet& getLiveCurves() const noexcept { return live; }
-    const CurveSet& getGhostCurves() const noexcept { return ghost; }
+    //============================================================================== geometry and state
     const FrequencyAxis& getAxis() const noexcept { return axis; }
     juce::Rectangle<float> getPlotArea() const noexcept { return plotArea; }
     int getFftSize() const noexcept { return fftSize; }
-    int getNumBins() const noexcept { return numBins; }
     int getHopSize() const noexcept { return hopSize; }
-    int getSamplesToSkip() const noexcept { return samplesToSkip; }
-    float getLowFrequencyLevel() const noexcept { return lowFrequencyLevel; }
     bool isGhostShown() const noexcept { return ghostShown; }
-    bool isCurveLayerDirty() const noexcept { return curveLayerDirty; }
-    /** Live frames analysed since construction. */
-    juce::int64 getFramesAnalysed() const noexcept { return framesAnalysed; }
-    const juce::Image& getGridImage() const noexcept { return gridImage; }
-    const juce::Image& getCurveLayer() const noexcept { return curveLayer; }
-    const std::vector<float>& getBinPositions() const noexcept { return binX; }
+    /** The smoothed level of the lowest bins, 0..1, which drives the glow. */
+    float getLowFrequencyLevel() const noexcept { return lowFrequencyLevel; }
+    /** The share of the way to the newest frame that the shown curves move per tick. */
     float glideFactor() const noexcept;
-    const HoverState& getHover() const noexcept { return hover; }
-    const LevelMeasurement& getMeasurement() const noexcept { return measurement; }
-    const DragAudition& getDragAudition() const noexcept { return dragAudition; }
-    int getHoverZone() const noexcept { return hoverZone; }
-    int getHoveredBand() const noexcept { return hoveredBand; }
-    int getActiveBand() const noexcept { return activeBand; }
-    bool isActiveBandKept() const noexcept { return activeBandKeep; }
+    /** The cached curve layer (null while the curves are drawn straight to the screen). */
+    const juce::Image& getCurveLayer() const noexcept { return curveLayer; }
+    bool isCurveLayerDirty() const noexcept { return curveLayerDirty; }
 
 private:
     //============================================================================== analysis
-    int analyseHistory (const SampleFifo& source, CurveSet& set, int count);
+
     bool updateDisplayCurves (float width, float height, bool newFrame, bool force);
     bool updateGhostCurves (float width, float height, bool newFrame, bool force);
-    bool glideAndBuild (CurveSet& set, float width, float height, bool newFrame, bool force, bool snapped);
+    SpectrumChannel::Layout curveLayout (float width, float height) const;
     void updateLowFrequencyLevel();
-    void buildCurvePath (juce::Path& out, const std::vector<float>& levels, float width, float height,
-                         bool closed, float yOffset);
     void rebuildBinPositions();
+    /** The bin nearest to hz among the first count, never bin 0. */
+    int nearestBin (float hz, int count) const noexcept;
     void rebuildCurvePaths();
-    void rebuildPeakPaths (CurveSet& set, float width, float height);
+    void rebuildPeakPaths (float width, float height);
+    void rebuildGhostPeakPaths (float width, float height);
     void resetFifos();
     void setEngineFloor();
     /** Applies one setting to the live and the ghost engine alike. */
     template <typename Setting>
-    void configureEngines (Setting&& setting) { setting (fftEngine); setting (ghostEngine); }
+    void configureEngines (Setting&& setting) { setting (live.getEngine()); setting (ghost.getEngine()); }
     int historyLength() const noexcept { return fftSize + fifoCapacity; }
 
     //============================================================================== settings helpers
@@ -279,13 +243,9 @@ private:
 
     //============================================================================== grid
     void rebuildGridImage();
-    void drawBandNames (juce::Graphics& g) const;
-    void drawFrequencyGrid (juce::Graphics& g) const;
-    void drawDbGrid (juce::Graphics& g, float top, float h, std::vector<juce::Rectangle<float>>& labelBoxes) const;
-    void drawPianoKeyboard (juce::Graphics& g) const;
     float frequencyToPlotX (float hz) const noexcept;
     float curveHeight() const noexcept { return splitSpectrum ? plotArea.getHeight() * 0.5f : plotArea.getHeight(); }
-    float keyboardHeight() const noexcept { return pianoKeyboard ? 16.0f : 0.0f; }
+    float keyboardHeight() const noexcept { return pianoKeyboard ? SpectrumGridLayer::keyboardStripHeight : 0.0f; }
 
     //============================================================================== rendering
     void drawGlow (juce::Graphics& g) const;
@@ -294,7 +254,8 @@ private:
     void drawCurveLayerContents (juce::Graphics& g);
     void drawGhostCurves (juce::Graphics& g);
     void drawPeakCurves (juce::Graphics& g);
-    void drawCurve (juce::Graphics& g, const juce::Path& path, juce::Colour colour);
+    void drawCurve (juce::Graphics& g, const juce::Path& path, juce::Colour colour, bool secondary);
+    juce::Rectangle<int> curveStrokeClip (bool secondary) const noexcept;
     void fillCurveGradient (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float b, float boost);
     const juce::Image& getGradientStrip (juce::Colour colour, float b, float boost, int height);
     void drawReferenceLines (juce::Graphics& g, float top);
@@ -311,42 +272,32 @@ private:
     float measuredLevelAt (const std::vector<float>& curve, float hz) const noexcept;
 
     //============================================================================== pointer
-    bool isInPlot (juce::Point<float> p) const noexcept;
-    bool isInBandStrip (juce::Point<float> p) const noexcept;
-    void updateHover (juce::Point<float> p);
-    void updateAuditionLabel();
-    void startBandAudition (int band, bool keep, bool notch);
-    void updateDragAudition (juce::Point<float> p);
-
-public:
-    /** The pixel-exact stroke used for every curve and guide line: whole device pixels, built
-        from one-device-pixel passes when thicker than one. */
-    static void strokeSnappedPath (juce::Graphics& g, const juce::Path& path, juce::Colour colour,
-                                   const juce::AffineTransform& transform, float thickness);
-
-    /** How strokeSnappedPath draws a line of a thickness and alpha at a device scale: one stroke
-        of the snapped thickness (passes 1), or passes overlapping one-device-pixel strokes,
-        each of passAlpha (n shifted right and n - 1 shifted down for n device pixels). */
-    struct SnappedStroke
+    /** What the pointer gestures see of this view and make it do. */
+    class PointerHost final : public SpectrumPointerState::Host
     {
-        float thickness;
-        int devicePixels;
-        int passes;
-        float passAlpha;
-    };
-    static SnappedStroke snapStroke (float thickness, float scale, float alpha) noexcept;
+    public:
+        explicit PointerHost (SpectrumAnalyzer& analyser) noexcept : owner (analyser) {}
 
-    /** The level labels written for a level band from top over h pixels, leaving out those that
-        would overlap a box already taken (which the new boxes join). */
-    struct PlacedLabel
-    {
-        AxisLabel label;
-        juce::Rectangle<float> box;
-    };
-    static std::vector<PlacedLabel> placeDbLabels (const FrequencyAxis& axis, float top, float h,
-                                                   std::vector<juce::Rectangle<float>>& taken);
+        juce::Rectangle<float> plotBounds() const override { return owner.plotArea; }
+        const FrequencyAxis& plotAxis() const override { return owner.axis; }
+        bool bandNamesShown() const override { return owner.bandHints; }
+        bool plotIsSplit() const override { return owner.splitSpectrum; }
+        bool anyLiveCurveShown() const override { return owner.primaryVisible || owner.secondaryVisible; }
+        bool pointsAtSecondary (juce::Point<float> p) const override { return owner.isNearerSecondary (p); }
 
-private:
+        void repaintInteractiveArea() override { owner.repaint (owner.getInteractiveBounds()); }
+        void repaintBandStrip() override;
+        void repaintWholeView() override { owner.repaint(); }
+        void hoverZoneChanged (SpectrumPointerState::HoverZone zone) override;
+        void bandAuditionChanged (const SpectrumPointerState::BandAudition& audition) override;
+        void dragAuditionChanged (bool enabled, float frequencyHz, float q) override;
+        void clearCurves() override { owner.resetAnalysis(); }
+        void zoomLevelRange (float minDb, float maxDb) override;
+
+    private:
+        SpectrumAnalyzer& owner;
+    };
+
     //============================================================================== members
     juce::SpinLock* sinkLock = nullptr;
     ToggleButton fullscreenButton { "FS", currentPalette.accent, 14.0f };
@@ -358,23 +309,18 @@ private:
     int numBins = 4097;
     int overlapFactor = 4;
     int hopSize = 2048;
-    FftEngine fftEngine;
-    // The ghost has an engine of its own, set up alike: the "TRN" split averages over frames,
-    // and one average over both signals would show the reference's tones in the live curves.
-    FftEngine ghostEngine;
     int samplesToSkip = 0;
-    std::vector<float> frameWindow0, frameWindow1;  // one contiguous window per frame
-    juce::int64 framesAnalysed = 0;
 
-    CurveSet live, ghost;
     SampleFifo ghostFifo { 131072, 1 };
+    SpectrumChannel live { fifo };
+    SpectrumChannel ghost { ghostFifo };
     SpectrumCurveBuilder curveBuilder;
 
     // Layer caches
-    juce::Image gridImage, curveLayer;
-    bool gridOpaque = false;        // the grid carries the plain skin fill
-    juce::Colour gridBackground;    // the fill it carries
+    SpectrumGridLayer grid;
+    juce::Image curveLayer;
     bool curveLayerDirty = true;
+    bool curvesMoved = false;  // since the last tick's repaint decision
     bool curveLayerAtDeviceScale = false;
     struct GradientStrip
     {
@@ -412,37 +358,29 @@ private:
 
     // Display settings
     float slopeDb = 0.0f;
-    int fillMode = 0;
+    FillMode fillMode = FillMode::none;
     bool highDpi = true;
     bool showTooltip = true;
     bool interpolation = false;
     bool curveSimplify = false;
     float brightness = 1.0f;
     bool splitSpectrum = false;
-    int smoothingMode = 0;
+    SmoothingMode smoothingMode = SmoothingMode::none;
     float curveDecay = 0.95f;
-    int channelMode = 0;
+    ChannelMode channelMode = ChannelMode::midSide;
     float lowFrequencyLevel = 0.0f;
 
     // Band and keyboard state
     bool bandHints = true;
     bool pianoKeyboard = false;
-    int hoveredBand = -1;
-    int activeBand = -1;
-    float activeBandLowHz = 0.0f;
-    float activeBandHighHz = 0.0f;
-    bool activeBandKeep = false;
-    bool activeBandNotch = false;
 
     ReferenceLineSet referenceLines;
 
     // Pointer gestures
-    HoverState hover;
-    int hoverZone = 0;  // 0 outside, 1 band-name strip, 2 plot
+    PointerHost pointerHost { *this };
+    SpectrumPointerState pointer { pointerHost };
     HintManager* hintManager = nullptr;
     HintSubscription hintSubscription;
-    LevelMeasurement measurement;
-    DragAudition dragAudition;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumAnalyzer)
 };

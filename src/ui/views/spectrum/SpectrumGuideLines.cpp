@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ui/look/Typography.h"
+#include "ui/views/spectrum/SpectrumDrawing.h"
 
 //============================================================================== guide lines
 void SpectrumAnalyzer::setReferenceLineCount (int count)     { if (referenceLines.setCount (count)) markDirtyAndRepaint(); }
@@ -76,7 +77,7 @@ void SpectrumAnalyzer::drawReferenceLines (juce::Graphics& g, float top)
         }
 
         if (! path.isEmpty())
-            strokeSnappedPath (g, path, line.colour.withAlpha ((juce::uint8) 217), {}, 1.0f);
+            SpectrumDrawing::strokeSnappedPath (g, path, line.colour.withAlpha ((juce::uint8) 217), {}, 1.0f);
     }
 }
 

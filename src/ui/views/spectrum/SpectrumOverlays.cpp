@@ -13,13 +13,6 @@ namespace
 {
 const juce::Colour notchColour (0xffe05a4f);
 
-/** The drag-audition label keeps the text scale of the moment it was first needed. */
-const juce::Font& auditionMeasureFont()
-{
-    static const juce::Font font = Typography::makeFont (12.0f * Typography::textScale).boldened();
-    return font;
-}
-
 const juce::Font& auditionDrawFont()
 {
     static const juce::Font font = Typography::makeBoldFont (12.0f);
@@ -41,14 +34,12 @@ void drawReadoutBox (juce::Graphics& g, juce::Rectangle<float> box)
 }
 } // namespace
 
-void SpectrumAnalyzer::updateAuditionLabel()
-{
-    dragAudition.labelText = SpectrumReadout::auditionLabelText (dragAudition.frequencyHz, dragAudition.q);
-    dragAudition.labelWidth = SpectrumReadout::textWidth (auditionMeasureFont(), dragAudition.labelText) + 8;
-}
-
 void SpectrumAnalyzer::renderOverlays (juce::Graphics& g)
 {
+    const auto& dragAudition = pointer.getDragAudition();
+    const auto& hover = pointer.getHover();
+    const auto& measurement = pointer.getMeasurement();
+
     if (dragAudition.active && ! dragAudition.responsePath.isEmpty())
         drawDragAudition (g);
 
@@ -67,6 +58,7 @@ void SpectrumAnalyzer::renderOverlays (juce::Graphics& g)
 
 void SpectrumAnalyzer::drawDragAudition (juce::Graphics& g)
 {
+    const auto& dragAudition = pointer.getDragAudition();
     const auto toPlot = juce::AffineTransform::translation (plotArea.getX(), plotArea.getY());
     g.setColour (auditionLabelColour.withAlpha ((juce::uint8) 38));
     g.fillPath (dragAudition.responsePath, toPlot);
@@ -88,7 +80,8 @@ void SpectrumAnalyzer::drawDragAudition (juce::Graphics& g)
 
 void SpectrumAnalyzer::drawHoveredBand (juce::Graphics& g) const
 {
-    if (! bandHints || hoveredBand < 0 || hoveredBand >= (int) frequencyBands.size() || activeBand >= 0)
+    const int hoveredBand = pointer.getHoveredBand();
+    if (! bandHints || hoveredBand < 0 || hoveredBand >= (int) frequencyBands.size() || pointer.getBandAudition().band >= 0)
         return;
 
     const auto& band = frequencyBands[(size_t) hoveredBand];
@@ -105,11 +98,13 @@ void SpectrumAnalyzer::drawHoveredBand (juce::Graphics& g) const
 
 void SpectrumAnalyzer::drawBandAudition (juce::Graphics& g) const
 {
-    if (activeBand < 0 || ! (activeBandLowHz < activeBandHighHz))
+    const auto& audition = pointer.getBandAudition();
+    if (audition.band < 0 || ! (audition.lowHz < audition.highHz))
         return;
 
-    const float lo = juce::jlimit (axis.minHz, axis.maxHz, activeBandLowHz);
-    const float hi = juce::jlimit (axis.minHz, axis.maxHz, activeBandHighHz);
+    const bool activeBandNotch = audition.notch;
+    const float lo = juce::jlimit (axis.minHz, axis.maxHz, audition.lowHz);
+    const float hi = juce::jlimit (axis.minHz, axis.maxHz, audition.highHz);
     if (! (lo < hi))
         return;
 
@@ -143,6 +138,8 @@ void SpectrumAnalyzer::drawBandAudition (juce::Graphics& g) const
 
 void SpectrumAnalyzer::drawHoverReadout (juce::Graphics& g) const
 {
+    const auto& hover = pointer.getHover();
+    const auto& curves = live.getCurves();
     const float px = plotArea.getX();
     const float py = plotArea.getY();
     const float pw = plotArea.getWidth();
@@ -163,13 +160,13 @@ void SpectrumAnalyzer::drawHoverReadout (juce::Graphics& g) const
     if (! showTooltip)
         return;
 
-    const int bin = juce::jlimit (1, juce::jmax (1, numBins - 1), juce::roundToInt (hover.frequencyHz / (sampleRate / fftSize)));
+    const int bin = nearestBin (hover.frequencyHz, numBins);
     const float h = splitSpectrum ? ph * 0.5f : ph;
 
-    if (primaryVisible && bin < (int) live.primarySpectrum.size())
-        drawMarkerDot (g, hover.x, py + dbToY (axis, live.primarySpectrum[(size_t) bin], h), primaryColour);
-    if (secondaryVisible && bin < (int) live.secondarySpectrum.size())
-        drawMarkerDot (g, hover.x, (splitSpectrum ? py + h : py) + dbToY (axis, live.secondarySpectrum[(size_t) bin], h), secondaryColour);
+    if (primaryVisible && bin < (int) curves.primarySpectrum.size())
+        drawMarkerDot (g, hover.x, py + dbToY (axis, curves.primarySpectrum[(size_t) bin], h), primaryColour);
+    if (secondaryVisible && bin < (int) curves.secondarySpectrum.size())
+        drawMarkerDot (g, hover.x, (splitSpectrum ? py + h : py) + dbToY (axis, curves.secondarySpectrum[(size_t) bin], h), secondaryColour);
 
     const juce::String lines[] = { SpectrumReadout::hoverFrequencyText (hover.frequencyHz),
                                    SpectrumReadout::levelText (hover.levelDb),
@@ -203,13 +200,14 @@ float SpectrumAnalyzer::measuredLevelAt (const std::vector<float>& curve, float 
     if (curve.empty() || numBins < 2 || fftSize <= 0 || ! (sampleRate > 0.0))
         return 0.0f;
 
-    const int bin = juce::jlimit (1, juce::jmax (1, juce::jmin ((int) curve.size(), numBins) - 1),
-                                  juce::roundToInt (hz / (sampleRate / fftSize)));
+    const int bin = nearestBin (hz, (int) curve.size());
     return curve[(size_t) bin];
 }
 
 void SpectrumAnalyzer::drawMeasurement (juce::Graphics& g) const
 {
+    const auto& measurement = pointer.getMeasurement();
+    const auto& curves = live.getCurves();
     const float px = plotArea.getX();
     const float py = plotArea.getY();
     const float pw = plotArea.getWidth();
@@ -220,7 +218,7 @@ void SpectrumAnalyzer::drawMeasurement (juce::Graphics& g) const
     const float fs = xToFrequency (axis, xs - px, pw);
     const float fe = xToFrequency (axis, xe - px, pw);
 
-    const auto& curve = measurement.onSecondary ? live.secondarySpectrum : live.primarySpectrum;
+    const auto& curve = measurement.onSecondary ? curves.secondarySpectrum : curves.primarySpectrum;
     const float ls = measuredLevelAt (curve, fs);
     const float le = measuredLevelAt (curve, fe);
 
@@ -284,6 +282,7 @@ void SpectrumAnalyzer::drawMeasurement (juce::Graphics& g) const
 
 void SpectrumAnalyzer::drawHoveredKey (juce::Graphics& g) const
 {
+    const auto& hover = pointer.getHover();
     const auto strip = getKeyboardStrip();
     const float f = hover.frequencyHz;
     if (strip.isEmpty() || ! (axis.maxHz > axis.minHz) || f < axis.minHz || f > axis.maxHz)

@@ -8,6 +8,7 @@
 #include "ui/look/SkinBackground.h"
 #include "ui/look/Typography.h"
 #include "ui/views/CachedLayer.h"
+#include "ui/views/spectrum/SpectrumDrawing.h"
 
 namespace
 {
@@ -33,15 +34,14 @@ void SpectrumAnalyzer::render (juce::Graphics& g)
     const bool scaleMoved = CachedLayer::renderScaleChanged (*this, renderScale);
     const bool phaseMoved = CachedLayer::pixelOffsetChanged (*this, pixelOffset);
 
-    if (gridImage.isNull() || scaleMoved || phaseMoved || opaqueBackdrop != gridOpaque
-        || (gridOpaque && gridBackground != currentPalette.background))
+    if (scaleMoved || phaseMoved || grid.needsRebuildFor (opaqueBackdrop, currentPalette.background))
     {
         rebuildGridImage();
         curveLayerDirty = true;
     }
 
-    if (gridImage.isValid())
-        CachedLayer::drawCachedImage (g, gridImage, renderScale, pixelOffset);
+    if (grid.getImage().isValid())
+        CachedLayer::drawCachedImage (g, grid.getImage(), renderScale, pixelOffset);
 
     drawGlow (g);
     drawCurves (g);
@@ -127,11 +127,11 @@ void SpectrumAnalyzer::drawCurveLayerContents (juce::Graphics& g)
                 break;
             case CurveDrawOrder::primary:
                 if (primaryVisible)
-                    drawCurve (g, live.primaryPath, primaryColour);
+                    drawCurve (g, live.getCurves().primaryPath, primaryColour, false);
                 break;
             case CurveDrawOrder::secondary:
                 if (secondaryVisible)
-                    drawCurve (g, live.secondaryPath, secondaryColour);
+                    drawCurve (g, live.getCurves().secondaryPath, secondaryColour, true);
                 break;
             case CurveDrawOrder::peakHold:
                 drawPeakCurves (g);
@@ -150,24 +150,26 @@ void SpectrumAnalyzer::drawCurveLayerContents (juce::Graphics& g)
 
 void SpectrumAnalyzer::drawGhostCurves (juce::Graphics& g)
 {
-    if (! ghostShown || ghost.primaryPath.isEmpty())
+    if (! ghostShown || ghost.getCurves().primaryPath.isEmpty())
         return;
 
     const float fillAlpha = listeningToGhost ? 0.11f : 0.08f;
     const float strokeAlpha = listeningToGhost ? 0.5f : 0.35f;
     const auto toPlot = juce::AffineTransform::translation (plotArea.getX(), plotArea.getY());
 
-    auto draw = [&] (const juce::Path& path, juce::Colour colour)
+    auto draw = [&] (const juce::Path& path, juce::Colour colour, bool secondary)
     {
         g.setColour (colour.withAlpha (fillAlpha));
         g.fillPath (path, toPlot);
-        strokeSnappedPath (g, path, colour.withAlpha (strokeAlpha), toPlot, 1.0f);
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (curveStrokeClip (secondary));
+        SpectrumDrawing::strokeSnappedPath (g, path, colour.withAlpha (strokeAlpha), toPlot, 1.0f);
     };
 
     if (secondaryVisible)
-        draw (ghost.secondaryPath, referenceSecondaryColour);
+        draw (ghost.getCurves().secondaryPath, referenceSecondaryColour, true);
     if (primaryVisible)
-        draw (ghost.primaryPath, referencePrimaryColour);
+        draw (ghost.getCurves().primaryPath, referencePrimaryColour, false);
 }
 
 void SpectrumAnalyzer::drawPeakCurves (juce::Graphics& g)
@@ -182,42 +184,57 @@ void SpectrumAnalyzer::drawPeakCurves (juce::Graphics& g)
     {
         const auto light = trace.interpolatedWith (juce::Colours::white, 0.45f);
         const auto colour = boosted (light, juce::jmax (b, 1.0f)).withAlpha (juce::jmin (1.0f, 0.8f * b));
-        strokeSnappedPath (g, path, colour, toPlot, 1.0f);
+        SpectrumDrawing::strokeSnappedPath (g, path, colour, toPlot, 1.0f);
     };
 
     if (ghostShown)
     {
         if (secondaryVisible)
-            draw (ghost.secondaryPeakPath, referenceSecondaryColour);
+            draw (ghost.getCurves().secondaryPeakPath, referenceSecondaryColour);
         if (primaryVisible)
-            draw (ghost.primaryPeakPath, referencePrimaryColour);
+            draw (ghost.getCurves().primaryPeakPath, referencePrimaryColour);
     }
 
     if (secondaryVisible)
-        draw (live.secondaryPeakPath, secondaryColour);
+        draw (live.getCurves().secondaryPeakPath, secondaryColour);
     if (primaryVisible)
-        draw (live.primaryPeakPath, primaryColour);
+        draw (live.getCurves().primaryPeakPath, primaryColour);
 }
 
-void SpectrumAnalyzer::drawCurve (juce::Graphics& g, const juce::Path& path, juce::Colour colour)
+juce::Rectangle<int> SpectrumAnalyzer::curveStrokeClip (bool secondary) const noexcept
+{
+    // A closed curve runs down its vertical ends to the base of its band and along it, and a
+    // silent curve lies on that base too: a stroke there would show as a half-opacity line along
+    // the plot's edges. The stroke keeps clear of the band's last row and of the plot's first
+    // and last columns; the fill still reaches them.
+    const auto plot = roundedRect (plotArea);
+    const int half = juce::roundToInt (plotArea.getHeight() * 0.5f);
+    const int top = splitSpectrum && secondary ? plot.getY() + half : plot.getY();
+    const int bottom = splitSpectrum && ! secondary ? plot.getY() + half : plot.getBottom();
+    return { plot.getX() + 1, top, juce::jmax (0, plot.getWidth() - 2), juce::jmax (0, bottom - top - 1) };
+}
+
+void SpectrumAnalyzer::drawCurve (juce::Graphics& g, const juce::Path& path, juce::Colour colour, bool secondary)
 {
     const float b = brightness;
     const float boost = juce::jmax (b, 1.0f);
     const auto c = boosted (colour, boost);
     const auto toPlot = juce::AffineTransform::translation (plotArea.getX(), plotArea.getY());
 
-    if (fillMode == 1)
+    if (fillMode == FillMode::gradient)
     {
         fillCurveGradient (g, path, colour, b, boost);
     }
-    else if (fillMode == 2 && ! path.isEmpty() && ! g.getClipBounds().isEmpty())
+    else if (fillMode == FillMode::solid && ! path.isEmpty() && ! g.getClipBounds().isEmpty())
     {
         g.setColour (c.withAlpha (juce::jmin (1.0f, b * 0.5f)));
         g.fillPath (path, toPlot);
     }
 
     const auto strokeColour = c.withAlpha ((juce::uint8) juce::jmin (255, juce::roundToInt (colour.getAlpha() * b)));
-    strokeSnappedPath (g, path, strokeColour, toPlot, 1.0f);
+    const juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (curveStrokeClip (secondary));
+    SpectrumDrawing::strokeSnappedPath (g, path, strokeColour, toPlot, 1.0f);
 }
 
 void SpectrumAnalyzer::fillCurveGradient (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float b, float boost)
@@ -277,50 +294,3 @@ const juce::Image& SpectrumAnalyzer::getGradientStrip (juce::Colour colour, floa
 }
 
 //==============================================================================
-SpectrumAnalyzer::SnappedStroke SpectrumAnalyzer::snapStroke (float thickness, float s, float alpha) noexcept
-{
-    const bool validScale = s > 0.0f && std::isfinite (s);
-    float t = thickness;
-
-    if (validScale && s * t >= 1.0f)
-        t = std::floor (s * t + 0.25f) / s;  // whole device pixels
-
-    const int n = validScale ? juce::roundToInt (t * s) : 0;
-    if (n < 2)
-        return { t, n, 1, alpha };
-
-    // n overlapping passes of one device pixel build an n-pixel line whose combined opacity
-    // stays close to the colour's own.
-    const float passAlpha = alpha >= 1.0f ? 1.0f : 1.0f - std::pow (1.0f - alpha, 1.0f / (0.7f * (float) n));
-    return { t, n, 2 * n - 1, passAlpha };
-}
-
-void SpectrumAnalyzer::strokeSnappedPath (juce::Graphics& g, const juce::Path& path, juce::Colour colour,
-                                          const juce::AffineTransform& transform, float thickness)
-{
-    const float s = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto stroke = snapStroke (thickness, s, colour.getFloatAlpha());
-
-    if (stroke.passes == 1)
-    {
-        g.setColour (colour);
-        g.strokePath (path, juce::PathStrokeType (stroke.thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt), transform);
-        return;
-    }
-
-    if (colour.getFloatAlpha() <= 0.0f)
-        return;
-
-    g.setColour (colour.withAlpha (stroke.passAlpha));
-
-    // The outline of the hairline is made once and filled at every shift. Stroking under the
-    // transform, then filling untransformed, keeps the width one device pixel.
-    juce::Path outline;
-    juce::PathStrokeType (1.0f / s, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
-        .createStrokedPath (outline, path, transform, s);
-
-    for (int i = 0; i < stroke.devicePixels; ++i)
-        g.fillPath (outline, juce::AffineTransform::translation ((float) i / s, 0.0f));
-    for (int i = 1; i < stroke.devicePixels; ++i)
-        g.fillPath (outline, juce::AffineTransform::translation (0.0f, (float) i / s));
-}

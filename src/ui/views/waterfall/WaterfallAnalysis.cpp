@@ -27,7 +27,7 @@ FrequencyAxis computeWaterfallAxis (float minHz, float maxHz, bool followNyquist
     axis.log2Span = std::log2 (axis.maxHz / axis.minHz);
     axis.minDb = WaterfallAnalysis::floorDb;
     axis.maxDb = 0.0f;
-    axis.scaleMode = 0;
+    axis.scaleMode = FrequencyScaleMode::logarithmic;
     return axis;
 }
 
@@ -60,7 +60,7 @@ WaterfallAnalysis::WaterfallAnalysis()
 {
     forEachSource ([] (Source& s)
     {
-        s.engine.channelMode = 0;
+        s.engine.channelMode = ChannelMode::midSide;
         s.engine.decay = 0.0f;
     });
     axis = computeWaterfallAxis (configuredMinHz, configuredMaxHz, followNyquist, sampleRate, fftSize);
@@ -117,7 +117,7 @@ bool WaterfallAnalysis::setChannelMode (int mode)
         return false;
 
     channelMode = m;
-    forEachSource ([m] (Source& s) { s.engine.channelMode = m; });
+    forEachSource ([m] (Source& s) { s.engine.channelMode = toChannelMode (m); });
     return true;
 }
 

@@ -20,7 +20,7 @@ TEST (SpectrumAnalysis, FullScaleSineAtABinCentreReadsZeroDecibels)
     for (int i = 0; i < 20; ++i)
         f.tick (sine, 1024);
 
-    const auto& live = f.analyser.getLiveCurves();
+    const auto& live = f.analyser.getLiveChannel().getCurves();
     EXPECT_NEAR (live.primarySpectrum[(size_t) bin], 0.0f, 0.05f);
     EXPECT_EQ (live.secondarySpectrum[(size_t) bin], -90.0f);  // identical channels: no side
 }
@@ -37,23 +37,23 @@ TEST (SpectrumAnalysis, FrameCadenceAndWarmUp)
     {
         f.tick (sine, 768);
         const juce::int64 expected = k <= 10 ? 0 : (768 * (k - 10)) / 2048;
-        ASSERT_EQ (f.analyser.getFramesAnalysed(), expected) << "tick " << k;
+        ASSERT_EQ (f.analyser.getLiveChannel().getFramesAnalysed(), expected) << "tick " << k;
     }
 
     // After an FFT-size change nothing is analysed before 4096 new samples, and the first frame
     // replaces the floor-level display at once, even with the glide on.
     f.analyser.setInterpolation (true);
     f.analyser.setFftOrder (12);
-    const auto before = f.analyser.getFramesAnalysed();
+    const auto before = f.analyser.getLiveChannel().getFramesAnalysed();
     int samples = 0;
-    while (f.analyser.getFramesAnalysed() == before)
+    while (f.analyser.getLiveChannel().getFramesAnalysed() == before)
     {
         f.tick (sine, 768);
         samples += 768;
         ASSERT_LT (samples, 20000);
     }
     EXPECT_GE (samples, 4096);
-    const auto& live = f.analyser.getLiveCurves();
+    const auto& live = f.analyser.getLiveChannel().getCurves();
     EXPECT_EQ (live.primaryDisplay, live.primarySpectrum);
     EXPECT_GT (live.primaryDisplay[(size_t) binOf (f.analyser, 1000.0)], -10.0f);
 }
@@ -86,16 +86,16 @@ TEST (SpectrumAnalysis, GlideMovesTheShareOfAHopThatOneDisplayFrameHolds)
         f.tick (loud, 1024);
     DcSignal silence (0.0f);
     f.analyser.setCurveDecay (0.0f);
-    while (f.analyser.getLiveCurves().primarySpectrum[(size_t) binOf (f.analyser, 1000.0)] > -80.0f)
+    while (f.analyser.getLiveChannel().getCurves().primarySpectrum[(size_t) binOf (f.analyser, 1000.0)] > -80.0f)
         f.tick (silence, 256);
 
     const size_t bin = (size_t) binOf (f.analyser, 1000.0);
-    const auto& live = f.analyser.getLiveCurves();
+    const auto& live = f.analyser.getLiveChannel().getCurves();
     const float target = live.primarySpectrum[bin];
     const float before = live.primaryDisplay[bin];
-    const auto frames = f.analyser.getFramesAnalysed();
+    const auto frames = f.analyser.getLiveChannel().getFramesAnalysed();
     f.tick (silence, 64);  // a tick with samples but without a frame still glides
-    ASSERT_EQ (f.analyser.getFramesAnalysed(), frames);
+    ASSERT_EQ (f.analyser.getLiveChannel().getFramesAnalysed(), frames);
     const float g = 800.0f / 2048.0f;
     EXPECT_NEAR (live.primaryDisplay[bin] - target, (1.0f - g) * (before - target), 1e-3f);
 }
@@ -106,10 +106,13 @@ TEST (SpectrumAnalysis, WithoutInterpolationTheDisplayIsTheNewestFrame)
     SineSignal sine (440.0, 48000.0, 0.3f);
     for (int i = 0; i < 30; ++i)
     {
-        const auto frames = f.analyser.getFramesAnalysed();
+        const auto frames = f.analyser.getLiveChannel().getFramesAnalysed();
         f.tick (sine, 700);
-        if (f.analyser.getFramesAnalysed() > frames)
-            ASSERT_EQ (f.analyser.getLiveCurves().primaryDisplay, f.analyser.getLiveCurves().primarySpectrum) << i;
+        const auto& curves = f.analyser.getLiveChannel().getCurves();
+        if (f.analyser.getLiveChannel().getFramesAnalysed() > frames)
+        {
+            ASSERT_EQ (curves.primaryDisplay, curves.primarySpectrum) << i;
+        }
     }
 }
 
@@ -127,8 +130,8 @@ TEST (SpectrumAnalysis, EveryFrameReadsAContiguousWindow)
     for (int i = 0; i < 80; ++i)
         f.tick (sine, 300 + sizes.nextInt (5000));
 
-    ASSERT_GT (f.analyser.getFramesAnalysed(), 100);
-    const auto& spectrum = f.analyser.getLiveCurves().primarySpectrum;
+    ASSERT_GT (f.analyser.getLiveChannel().getFramesAnalysed(), 100);
+    const auto& spectrum = f.analyser.getLiveChannel().getCurves().primarySpectrum;
     float worst = -200.0f;
     int worstBin = -1;
     for (int i = 1; i < (int) spectrum.size(); ++i)
@@ -150,7 +153,7 @@ TEST (SpectrumAnalysis, LowFrequencyLevelAttacksFastAndReleasesSlowly)
     DcSignal dc (0.1581139f);
     for (int i = 0; i < 4; ++i)
         f.tick (dc, 2048);
-    ASSERT_EQ (f.analyser.getFramesAnalysed(), 1);
+    ASSERT_EQ (f.analyser.getLiveChannel().getFramesAnalysed(), 1);
 
     const float v = 10.0f / 19.0f;
     EXPECT_NEAR (f.analyser.getLowFrequencyLevel(), 0.6f * v, 0.005f);
@@ -174,20 +177,20 @@ TEST (SpectrumAnalysis, PeakHoldNeverFallsUntilReset)
         f.tick (loud, 1024);
 
     const size_t bin = (size_t) binOf (f.analyser, 1000.0);
-    const float held = f.analyser.getLiveCurves().primaryPeak[bin];
+    const float held = f.analyser.getLiveChannel().getCurves().primaryPeak[bin];
     EXPECT_GT (held, -1.0f);
-    EXPECT_FALSE (f.analyser.getLiveCurves().primaryPeakPath.isEmpty());
+    EXPECT_FALSE (f.analyser.getLiveChannel().getCurves().primaryPeakPath.isEmpty());
 
     f.analyser.setCurveDecay (0.0f);
     SineSignal quiet (1000.0, 48000.0, 0.01f);
     for (int i = 0; i < 40; ++i)
         f.tick (quiet, 1024);
-    EXPECT_LT (f.analyser.getLiveCurves().primarySpectrum[bin], -35.0f);
-    EXPECT_EQ (f.analyser.getLiveCurves().primaryPeak[bin], held);
+    EXPECT_LT (f.analyser.getLiveChannel().getCurves().primarySpectrum[bin], -35.0f);
+    EXPECT_EQ (f.analyser.getLiveChannel().getCurves().primaryPeak[bin], held);
 
     f.analyser.setChannelMode (1);
-    EXPECT_EQ (f.analyser.getLiveCurves().primaryPeak[bin], -90.0f);
-    EXPECT_TRUE (f.analyser.getLiveCurves().primaryPeakPath.isEmpty());
+    EXPECT_EQ (f.analyser.getLiveChannel().getCurves().primaryPeak[bin], -90.0f);
+    EXPECT_TRUE (f.analyser.getLiveChannel().getCurves().primaryPeakPath.isEmpty());
 }
 
 TEST (SpectrumAnalysis, FrozenOrHiddenAnalysesNothingAndDropsTheGhost)
@@ -196,20 +199,20 @@ TEST (SpectrumAnalysis, FrozenOrHiddenAnalysesNothingAndDropsTheGhost)
     SineSignal sine (1000.0, 48000.0, 0.5f);
     for (int i = 0; i < 12; ++i)
         f.tick (sine, 1024);
-    const auto frames = f.analyser.getFramesAnalysed();
+    const auto frames = f.analyser.getLiveChannel().getFramesAnalysed();
 
     f.analyser.setFrozen (true);
     for (int i = 0; i < 6; ++i)
         f.tickBoth (sine, sine, 1024);
-    EXPECT_EQ (f.analyser.getFramesAnalysed(), frames);
+    EXPECT_EQ (f.analyser.getLiveChannel().getFramesAnalysed(), frames);
 
     f.analyser.setFrozen (false);
     f.analyser.setVisible (false);
     f.tick (sine, 4096);
-    EXPECT_EQ (f.analyser.getFramesAnalysed(), frames);
+    EXPECT_EQ (f.analyser.getLiveChannel().getFramesAnalysed(), frames);
     f.analyser.setVisible (true);
     f.tick (sine, 4096);
-    EXPECT_GT (f.analyser.getFramesAnalysed(), frames);
+    EXPECT_GT (f.analyser.getLiveChannel().getFramesAnalysed(), frames);
 }
 
 TEST (SpectrumAnalysis, GhostIsAnalysedAlwaysAndShownFromItsNewestFrame)
@@ -223,7 +226,7 @@ TEST (SpectrumAnalysis, GhostIsAnalysedAlwaysAndShownFromItsNewestFrame)
     for (int i = 0; i < 20; ++i)
         f.tickBoth (liveSine, ghostSine, 1024);
 
-    const auto& ghost = f.analyser.getGhostCurves();
+    const auto& ghost = f.analyser.getGhostChannel().getCurves();
     const size_t bin = (size_t) binOf (f.analyser, 3000.0);
     EXPECT_GT (ghost.primarySpectrum[bin], -8.0f);
     EXPECT_TRUE (ghost.primaryPath.isEmpty());
@@ -234,7 +237,7 @@ TEST (SpectrumAnalysis, GhostIsAnalysedAlwaysAndShownFromItsNewestFrame)
     EXPECT_FALSE (ghost.primaryPath.isEmpty());
 }
 
-TEST (SpectrumAnalysis, FifoResetWaitsForTheSinkLock)
+TEST (SpectrumAnalyzerConcurrency, FifoResetWaitsForTheSinkLock)
 {
     AnalyserFixture f;
     juce::SpinLock sinkLock;
@@ -330,7 +333,7 @@ TEST (SpectrumAnalysis, NoFrameReadsAWindowThatReachesBackBeforeAFreshHistory)
                 f.tickBoth (live, ghost, c.tick);
         }
 
-        const auto& curves = c.ghost ? f.analyser.getGhostCurves() : f.analyser.getLiveCurves();
+        const auto& curves = c.ghost ? f.analyser.getGhostChannel().getCurves() : f.analyser.getLiveChannel().getCurves();
         EXPECT_GT (curves.primaryPeak[(size_t) k], -3.0f) << c.name;
         int where = -1;
         EXPECT_LT (farPeak (curves.primaryPeak, k, &where), -90.0f) << c.name << ", bin " << where;
@@ -364,10 +367,10 @@ TEST (SpectrumAnalysis, TheLiveAndTheGhostSignalNeverColourEachOther)
         const auto both = run (true, true);
         const auto ghostAlone = run (false, true);
 
-        EXPECT_EQ (both->analyser.getLiveCurves().primarySpectrum, liveAlone->analyser.getLiveCurves().primarySpectrum) << "mode " << mode;
-        EXPECT_EQ (both->analyser.getLiveCurves().secondarySpectrum, liveAlone->analyser.getLiveCurves().secondarySpectrum) << "mode " << mode;
-        EXPECT_EQ (both->analyser.getGhostCurves().primarySpectrum, ghostAlone->analyser.getGhostCurves().primarySpectrum) << "mode " << mode;
-        EXPECT_EQ (both->analyser.getGhostCurves().secondarySpectrum, ghostAlone->analyser.getGhostCurves().secondarySpectrum) << "mode " << mode;
+        EXPECT_EQ (both->analyser.getLiveChannel().getCurves().primarySpectrum, liveAlone->analyser.getLiveChannel().getCurves().primarySpectrum) << "mode " << mode;
+        EXPECT_EQ (both->analyser.getLiveChannel().getCurves().secondarySpectrum, liveAlone->analyser.getLiveChannel().getCurves().secondarySpectrum) << "mode " << mode;
+        EXPECT_EQ (both->analyser.getGhostChannel().getCurves().primarySpectrum, ghostAlone->analyser.getGhostChannel().getCurves().primarySpectrum) << "mode " << mode;
+        EXPECT_EQ (both->analyser.getGhostChannel().getCurves().secondarySpectrum, ghostAlone->analyser.getGhostChannel().getCurves().secondarySpectrum) << "mode " << mode;
     }
 }
 
@@ -388,7 +391,7 @@ TEST (SpectrumAnalysis, CurvesFollowAResizeWithoutNewFrames)
         f.analyser.timerCallback();  // no samples arrive
 
         const auto plot = f.analyser.getPlotArea();
-        const auto& live = f.analyser.getLiveCurves();
+        const auto& live = f.analyser.getLiveChannel().getCurves();
         const auto bounds = live.primaryPath.getBounds();
         // The last point is the first bin of the last column bucket (3 columns wide here).
         EXPECT_NEAR (bounds.getRight(), plot.getWidth(), 3.0f) << "frozen " << freeze;

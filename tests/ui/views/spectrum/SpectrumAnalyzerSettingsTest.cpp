@@ -17,7 +17,7 @@ TEST (SpectrumAnalyzerSettings, ConstructionDefaults)
     SpectrumAnalyzer a;
     EXPECT_EQ (a.getFftOrder(), 13);
     EXPECT_EQ (a.getFftSize(), 8192);
-    EXPECT_EQ (a.getNumBins(), 4097);
+    EXPECT_EQ (a.getLiveChannel().getEngine().getNumBins(), 4097);
     EXPECT_EQ (a.getOverlapFactor(), 4);
     EXPECT_EQ (a.getHopSize(), 2048);
     EXPECT_EQ (a.getMinDb(), -90.0f);
@@ -91,7 +91,7 @@ TEST (SpectrumAnalyzerSettings, UnknownChannelModesAnalyseAsMidSide)
         LeftOnly signal;
         for (int i = 0; i < 12; ++i)
             f.tick (signal, 1024);
-        const auto& live = f.analyser.getLiveCurves();
+        const auto& live = f.analyser.getLiveChannel().getCurves();
         const float expectedPrimary = mode == 1 ? 0.0f : -6.02f;
         const float expectedSecondary = mode == 1 ? -90.0f : -6.02f;
         EXPECT_NEAR (live.primarySpectrum[200], expectedPrimary, 0.1f) << mode;
@@ -117,11 +117,11 @@ TEST (SpectrumAnalyzerSettings, SplitRebuildsTheGridOnlyOnAChange)
 {
     AnalyserFixture f;
     f.analyser.setSplitSpectrum (true);
-    const juce::Image grid = f.analyser.getGridImage();
+    const juce::Image grid = f.analyser.getGridLayer().getImage();
     f.analyser.setSplitSpectrum (true);
-    EXPECT_TRUE (grid == f.analyser.getGridImage());  // the same image: not rebuilt
+    EXPECT_TRUE (grid == f.analyser.getGridLayer().getImage());  // the same image: not rebuilt
     f.analyser.setSplitSpectrum (false);
-    EXPECT_FALSE (grid == f.analyser.getGridImage());
+    EXPECT_FALSE (grid == f.analyser.getGridLayer().getImage());
 }
 
 TEST (SpectrumAnalyzerSettings, PlotGeometryFollowsTheSizeAndTheKeyboard)

@@ -62,14 +62,14 @@ TEST (SpectrumPointer, BandClickAuditionsTheBandUntilRelease)
         EXPECT_FLOAT_EQ (f.bandCalls[0].hz, 1300.0f);
         EXPECT_NEAR (f.bandCalls[0].q, 1300.0f / 1400.0f, 1e-5f);
         EXPECT_EQ (f.bandCalls[0].notch, c.notch);
-        EXPECT_EQ (f.analyser.getActiveBand(), 3);
+        EXPECT_EQ (f.analyser.getPointer().getBandAudition().band, 3);
 
         f.analyser.mouseUp (f.at (x, 10.0f, c.mods));
         ASSERT_EQ (f.bandCalls.size(), 2u);
         EXPECT_FALSE (f.bandCalls[1].enabled);
         EXPECT_FLOAT_EQ (f.bandCalls[1].hz, 1000.0f);
         EXPECT_FLOAT_EQ (f.bandCalls[1].q, 1.0f);
-        EXPECT_EQ (f.analyser.getActiveBand(), -1);
+        EXPECT_EQ (f.analyser.getPointer().getBandAudition().band, -1);
     }
 }
 
@@ -79,12 +79,12 @@ TEST (SpectrumPointer, CommandKeepsTheBandUntilALeftClickInThePlot)
     f.analyser.mouseDown (f.at (f.xOf (1000.0f), 10.0f, leftWithCommand));
     f.analyser.mouseUp (f.at (f.xOf (1000.0f), 10.0f, leftWithCommand));
     EXPECT_EQ (f.bandCalls.size(), 1u);
-    EXPECT_EQ (f.analyser.getActiveBand(), 3);
+    EXPECT_EQ (f.analyser.getPointer().getBandAudition().band, 3);
 
     f.analyser.mouseDown (f.at (500.0f, 300.0f, left));
     ASSERT_EQ (f.bandCalls.size(), 2u);
     EXPECT_FALSE (f.bandCalls[1].enabled);
-    EXPECT_EQ (f.analyser.getActiveBand(), -1);
+    EXPECT_EQ (f.analyser.getPointer().getBandAudition().band, -1);
 }
 
 TEST (SpectrumPointer, DraggingAlongTheStripFollowsTheBands)
@@ -109,7 +109,7 @@ TEST (SpectrumPointer, ClickLeftOfTheFirstBandDoesNothing)
     f.analyser.setFrequencyRange (10.0f, 20000.0f);
     f.analyser.mouseDown (f.at (f.xOf (15.0f), 10.0f, left));
     EXPECT_TRUE (f.bandCalls.empty());
-    EXPECT_EQ (f.analyser.getActiveBand(), -1);
+    EXPECT_EQ (f.analyser.getPointer().getBandAudition().band, -1);
 }
 
 TEST (SpectrumPointer, RightDragSweepsABandPassWithQFromTheHeight)
@@ -125,7 +125,7 @@ TEST (SpectrumPointer, RightDragSweepsABandPassWithQFromTheHeight)
         EXPECT_TRUE (f.dragCalls[0].enabled);
         EXPECT_NEAR (f.dragCalls[0].hz, 440.0f, 2.0f);
         EXPECT_NEAR (f.dragCalls[0].q, c.q, 1e-3f) << c.y;
-        EXPECT_EQ (f.analyser.getDragAudition().labelText, juce::String ((int) f.dragCalls[0].hz) + " Hz  Q " + juce::String (c.q, 1));
+        EXPECT_EQ (f.analyser.getPointer().getDragAudition().labelText, juce::String ((int) f.dragCalls[0].hz) + " Hz  Q " + juce::String (c.q, 1));
         f.analyser.mouseUp (f.at (f.xOf (440.0f), c.y, right));
     }
 
@@ -139,7 +139,7 @@ TEST (SpectrumPointer, RightDragSweepsABandPassWithQFromTheHeight)
     EXPECT_FALSE (f.dragCalls.back().enabled);
     EXPECT_FLOAT_EQ (f.dragCalls.back().hz, 1000.0f);
     EXPECT_FLOAT_EQ (f.dragCalls.back().q, 0.5f);
-    EXPECT_FALSE (f.analyser.getDragAudition().active);
+    EXPECT_FALSE (f.analyser.getPointer().getDragAudition().active);
 }
 
 TEST (SpectrumPointer, LeftClickClearsAndLeftDragMeasures)
@@ -153,18 +153,18 @@ TEST (SpectrumPointer, LeftClickClearsAndLeftDragMeasures)
         for (int i = 0; i < 16; ++i)
             f.tick (sine, 1024);
         const size_t bin = (size_t) binOf (f.analyser, 1000.0);
-        ASSERT_GT (f.analyser.getLiveCurves().primaryPeak[bin], -10.0f);
+        ASSERT_GT (f.analyser.getLiveChannel().getCurves().primaryPeak[bin], -10.0f);
 
         f.analyser.mouseDown (f.at (400.0f, 300.0f, left));
         f.analyser.mouseDrag (f.at (400.0f + c.travel, 310.0f, left));
-        EXPECT_EQ (f.analyser.getMeasurement().dragged, c.measures) << c.travel;
+        EXPECT_EQ (f.analyser.getPointer().getMeasurement().dragged, c.measures) << c.travel;
         f.analyser.mouseUp (f.at (400.0f + c.travel, 310.0f, left));
 
         // A click without 3 pixels of travel clears the curves and the peak hold.
-        const float peak = f.analyser.getLiveCurves().primaryPeak[bin];
+        const float peak = f.analyser.getLiveChannel().getCurves().primaryPeak[bin];
         EXPECT_EQ (peak <= -90.0f, ! c.measures) << c.travel;
-        EXPECT_FALSE (f.analyser.getMeasurement().active);
-        EXPECT_TRUE (f.analyser.getHover().active);  // released inside the plot
+        EXPECT_FALSE (f.analyser.getPointer().getMeasurement().active);
+        EXPECT_TRUE (f.analyser.getPointer().getHover().active);  // released inside the plot
     }
 }
 
@@ -177,29 +177,29 @@ TEST (SpectrumPointer, LeftPressWithBothCurvesHiddenResetsAtOnce)
     f.analyser.setPrimaryVisible (false);
     f.analyser.setSecondaryVisible (false);
     f.analyser.mouseDown (f.at (400.0f, 300.0f, left));
-    EXPECT_FALSE (f.analyser.getMeasurement().active);
-    EXPECT_EQ (f.analyser.getLiveCurves().primarySpectrum[(size_t) binOf (f.analyser, 1000.0)], -90.0f);
+    EXPECT_FALSE (f.analyser.getPointer().getMeasurement().active);
+    EXPECT_EQ (f.analyser.getLiveChannel().getCurves().primarySpectrum[(size_t) binOf (f.analyser, 1000.0)], -90.0f);
 }
 
 TEST (SpectrumPointer, HoverZonesPostHintsAndTrackTheBand)
 {
     PointerFixture f;
     f.analyser.mouseMove (f.at (f.xOf (1000.0f), 10.0f, {}));
-    EXPECT_EQ (f.analyser.getHoverZone(), 1);
-    EXPECT_EQ (f.analyser.getHoveredBand(), 3);
+    EXPECT_EQ (f.analyser.getPointer().getHoverZone(), SpectrumPointerState::HoverZone::bandStrip);
+    EXPECT_EQ (f.analyser.getPointer().getHoveredBand(), 3);
     EXPECT_EQ (f.hints.getTopContent().text, "L: pass  R: reject  |  Cmd: keep");
     EXPECT_EQ (f.hints.getTopContent().keys, "CLICK | DRAG");
 
     f.analyser.mouseMove (f.at (500.0f, 300.0f, {}));
-    EXPECT_EQ (f.analyser.getHoverZone(), 2);
-    EXPECT_EQ (f.analyser.getHoveredBand(), -1);
+    EXPECT_EQ (f.analyser.getPointer().getHoverZone(), SpectrumPointerState::HoverZone::plot);
+    EXPECT_EQ (f.analyser.getPointer().getHoveredBand(), -1);
     EXPECT_EQ (f.hints.getTopContent().text, "L drag: measure dB  |  R drag: audition, Q");
-    EXPECT_TRUE (f.analyser.getHover().active);
-    EXPECT_NEAR (f.analyser.getHover().frequencyHz, xToFrequency (f.analyser.getAxis(), 460.0f, 1038.0f), 1e-2f);
+    EXPECT_TRUE (f.analyser.getPointer().getHover().active);
+    EXPECT_NEAR (f.analyser.getPointer().getHover().frequencyHz, xToFrequency (f.analyser.getAxis(), 460.0f, 1038.0f), 1e-2f);
 
     f.analyser.mouseExit (f.at (-5.0f, -5.0f, {}));
-    EXPECT_EQ (f.analyser.getHoverZone(), 0);
-    EXPECT_FALSE (f.analyser.getHover().active);
+    EXPECT_EQ (f.analyser.getPointer().getHoverZone(), SpectrumPointerState::HoverZone::outside);
+    EXPECT_FALSE (f.analyser.getPointer().getHover().active);
     EXPECT_NE (f.hints.getTopContent().text, "L drag: measure dB  |  R drag: audition, Q");  // withdrawn
 }
 
@@ -208,12 +208,12 @@ TEST (SpectrumPointer, HoverLevelUsesTheHalfUnderThePointerInSplitMode)
     PointerFixture f;
     const auto plot = f.analyser.getPlotArea();
     f.analyser.mouseMove (f.at (500.0f, plot.getY() + plot.getHeight() * 0.25f, {}));
-    const float full = f.analyser.getHover().levelDb;
+    const float full = f.analyser.getPointer().getHover().levelDb;
     EXPECT_NEAR (full, -90.0f + 0.75f * 93.0f, 0.05f);
 
     f.analyser.setSplitSpectrum (true);
     f.analyser.mouseMove (f.at (500.0f, plot.getY() + plot.getHeight() * 0.75f, {}));
-    EXPECT_NEAR (f.analyser.getHover().levelDb, -90.0f + 0.5f * 93.0f, 0.05f);
+    EXPECT_NEAR (f.analyser.getPointer().getHover().levelDb, -90.0f + 0.5f * 93.0f, 0.05f);
 }
 
 TEST (SpectrumPointer, CommandWheelZoomsTheLevelRange)

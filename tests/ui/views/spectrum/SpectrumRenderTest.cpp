@@ -46,7 +46,7 @@ void keep (const juce::Image& image, const juce::String& name)
 
 float meanLevel (const SpectrumAnalyzer& a, double loHz, double hiHz)
 {
-    const auto& s = a.getLiveCurves().primarySpectrum;
+    const auto& s = a.getLiveChannel().getCurves().primarySpectrum;
     double sum = 0.0;
     int n = 0;
     for (int i = binOf (a, loHz); i <= binOf (a, hiHz); ++i, ++n)
@@ -127,7 +127,7 @@ TEST (SpectrumRender, DeviceScaleTwoDrawsTheLayersAtFullResolution)
 
     const auto image = renderAt (f.analyser, 2.0f);
     keep (image, "sine-440-x2");
-    EXPECT_EQ (f.analyser.getGridImage().getWidth(), 2200);
+    EXPECT_EQ (f.analyser.getGridLayer().getImage().getWidth(), 2200);
     EXPECT_TRUE (f.analyser.getCurveLayer().isNull());  // curves stroked straight onto the screen
 
     f.analyser.setHighDpi (false);
@@ -188,7 +188,7 @@ TEST (SpectrumRender, ScenesWithEveryOverlay)
             SceneFixture f;
             f.analyser.mouseDown (f.at (300.0f, 200.0f, leftButton));
             f.analyser.mouseDrag (f.at (700.0f, 320.0f, leftButton));
-            ASSERT_TRUE (f.analyser.getMeasurement().dragged);
+            ASSERT_TRUE (f.analyser.getPointer().getMeasurement().dragged);
             keep (renderAt (f.analyser, scale), "ghost-hold-lines-measure" + suffix);
         }
         {
@@ -198,7 +198,7 @@ TEST (SpectrumRender, ScenesWithEveryOverlay)
             const float mid = plot.getX() + frequencyToX (f.analyser.getAxis(), 1000.0f, plot.getWidth());
             f.analyser.mouseDown (f.at (mid, 10.0f, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::commandModifier)));
             f.analyser.mouseUp (f.at (mid, 10.0f, juce::ModifierKeys::rightButtonModifier));
-            ASSERT_EQ (f.analyser.getActiveBand(), 3);  // a kept notch on "Mid"
+            ASSERT_EQ (f.analyser.getPointer().getBandAudition().band, 3);  // a kept notch on "Mid"
             f.analyser.mouseMove (f.at (plot.getRight() - 40.0f, plot.getY() + 30.0f, {}));
             keep (renderAt (f.analyser, scale), "notch-hover-keyboard" + suffix);
         }
@@ -208,7 +208,7 @@ TEST (SpectrumRender, ScenesWithEveryOverlay)
             f.analyser.setFillMode (2);
             f.analyser.mouseDown (f.at (500.0f, 200.0f, juce::ModifierKeys::rightButtonModifier));
             keep (renderAt (f.analyser, scale), "split-solid-drag-audition" + suffix);
-            EXPECT_TRUE (f.analyser.getDragAudition().active);
+            EXPECT_TRUE (f.analyser.getPointer().getDragAudition().active);
         }
     }
 }
@@ -223,11 +223,91 @@ TEST (SpectrumRender, ThemePictureShowsThroughTheGrid)
         keep (image, "theme-picture");
 
         // With a picture the grid is a transparent layer over it, not an opaque backdrop.
-        EXPECT_TRUE (f.analyser.getGridImage().hasAlphaChannel());
+        EXPECT_TRUE (f.analyser.getGridLayer().getImage().hasAlphaChannel());
     }
     setCurrentTheme (2);
 
     SceneFixture plain;
     renderAt (plain.analyser, 1.0f);
-    EXPECT_FALSE (plain.analyser.getGridImage().hasAlphaChannel());
+    EXPECT_FALSE (plain.analyser.getGridLayer().getImage().hasAlphaChannel());
+}
+
+// A mono signal leaves the side curve on the floor, and every closed curve runs down its ends and
+// along the base of its band: none of that may show as a line along the plot's (or a half's)
+// edges, at scale 1 or 2, with or without the split view.
+TEST (SpectrumRender, ClosingSegmentsOfTheCurvesNeverShowAlongThePlotEdges)
+{
+    struct Case { bool split; float scale; };
+    for (const auto c : { Case { false, 1.0f }, Case { true, 1.0f }, Case { false, 2.0f }, Case { true, 2.0f } })
+    {
+        SCOPED_TRACE (testing::Message() << (c.split ? "split" : "single") << " view at scale " << c.scale);
+        AnalyserFixture f;
+        f.analyser.setSplitSpectrum (c.split);
+        f.analyser.setFollowNyquist (false);
+        f.analyser.setFrequencyRange (20.0f, 24000.0f);  // the highest bins end on the right edge
+        SineSignal sine (1000.0, 48000.0, 0.25f);
+        for (int i = 0; i < 30; ++i)
+            f.tick (sine, 768);
+
+        const auto image = renderAt (f.analyser, c.scale);
+        keep (image, juce::String ("mono-edges-") + (c.split ? "split" : "single") + "-x" + juce::String ((int) c.scale));
+        f.analyser.setPrimaryVisible (false);
+        f.analyser.setSecondaryVisible (false);
+        const auto gridOnly = renderAt (f.analyser, c.scale);
+
+        const auto plot = f.analyser.getPlotArea();
+        const int s = (int) c.scale;
+        const int left = (int) plot.getX() * s, right = (int) plot.getRight() * s;
+        const int top = (int) plot.getY() * s, bottom = (int) plot.getBottom() * s;
+        const int middle = (int) std::round (plot.getY() + plot.getHeight() * 0.5f) * s;
+
+        auto differing = [&] (juce::Rectangle<int> area)
+        {
+            int n = 0;
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                    n += coloursNear (image.getPixelAt (x, y), gridOnly.getPixelAt (x, y), 8) ? 0 : 1;
+            return n;
+        };
+
+        EXPECT_EQ (differing ({ left, bottom - s, right - left, s }), 0) << "along the bottom edge";
+        EXPECT_EQ (differing ({ right - s, top, s, bottom - top }), 0) << "along the right edge";
+        EXPECT_EQ (differing ({ left, top, s, bottom - top }), 0) << "along the left edge";
+        if (c.split)
+        {
+            EXPECT_EQ (differing ({ left, middle - s, right - left, s }), 0) << "along the base of the upper half";
+        }
+
+        // The curves themselves are still drawn.
+        EXPECT_GT (differing ({ left, top, right - left, bottom - top }), 100);
+    }
+}
+
+// Every level label of the single view is written, even where two boxes touch: at a 418-pixel
+// plot (a 484-pixel view with the piano strip) "+3" and "-3" reach half a pixel into the box of "0".
+TEST (SpectrumRender, SingleViewWritesEveryLevelLabel)
+{
+    AnalyserFixture f (48000.0, 1100, 484);
+    f.analyser.setPianoKeyboard (true);
+    ASSERT_EQ (f.analyser.getPlotArea().getHeight(), 418.0f);
+    const auto image = renderAt (f.analyser, 1.0f);
+    keep (image, "level-labels-418");
+
+    const auto plot = f.analyser.getPlotArea();
+    const auto& axis = f.analyser.getAxis();
+    auto inkNear = [&] (float db)
+    {
+        // The sign of the label: left of its last digit, clear of the "0" label's text.
+        const int y = (int) std::trunc (plot.getY() + dbToY (axis, db, plot.getHeight()));
+        const auto margin = image.getPixelAt (2, y);
+        int n = 0;
+        for (int yy = y - 3; yy <= y + 3; ++yy)
+            for (int x = 8; x < 24; ++x)
+                n += coloursNear (image.getPixelAt (x, yy), margin, 24) ? 0 : 1;
+        return n;
+    };
+
+    EXPECT_GT (inkNear (3.0f), 0) << "+3";
+    EXPECT_GT (inkNear (-3.0f), 0) << "-3";
+    EXPECT_GT (inkNear (-10.0f), 0) << "-10";
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "SpectrumTestSignals.h"
+#include "ui/views/spectrum/SpectrumDrawing.h"
 #include "support/UiTestHelpers.h"
 
 using namespace orvantis::test;
@@ -26,15 +27,15 @@ TEST (SpectrumRendering, StrokePassesAtEachScale)
 
     for (const auto& c : cases)
     {
-        const auto s = SpectrumAnalyzer::snapStroke (c.thickness, c.scale, 0.5f);
+        const auto s = SpectrumDrawing::snapStroke (c.thickness, c.scale, 0.5f);
         EXPECT_NEAR (s.thickness, c.snapped, 1e-6f) << c.thickness << " at " << c.scale;
         EXPECT_EQ (s.devicePixels, c.devicePixels) << c.thickness << " at " << c.scale;
         EXPECT_EQ (s.passes, c.passes) << c.thickness << " at " << c.scale;
     }
 
-    EXPECT_NEAR (SpectrumAnalyzer::snapStroke (1.0f, 2.0f, 0.5f).passAlpha, 1.0f - std::pow (0.5f, 1.0f / 1.4f), 1e-6f);
-    EXPECT_EQ (SpectrumAnalyzer::snapStroke (1.0f, 2.0f, 1.0f).passAlpha, 1.0f);
-    EXPECT_EQ (SpectrumAnalyzer::snapStroke (1.0f, 1.0f, 0.3f).passAlpha, 0.3f);
+    EXPECT_NEAR (SpectrumDrawing::snapStroke (1.0f, 2.0f, 0.5f).passAlpha, 1.0f - std::pow (0.5f, 1.0f / 1.4f), 1e-6f);
+    EXPECT_EQ (SpectrumDrawing::snapStroke (1.0f, 2.0f, 1.0f).passAlpha, 1.0f);
+    EXPECT_EQ (SpectrumDrawing::snapStroke (1.0f, 1.0f, 0.3f).passAlpha, 0.3f);
 }
 
 namespace
@@ -152,7 +153,7 @@ TEST (SpectrumRendering, ComponentWithoutSizeDrawsNoCurveLayer)
 
 TEST (SpectrumRendering, LevelLabelsNeverOverlap)
 {
-    auto texts = [] (const std::vector<SpectrumAnalyzer::PlacedLabel>& placed)
+    auto texts = [] (const std::vector<SpectrumDrawing::PlacedLabel>& placed)
     {
         std::vector<std::string> result;
         for (const auto& p : placed)
@@ -164,12 +165,12 @@ TEST (SpectrumRendering, LevelLabelsNeverOverlap)
     FrequencyAxis axis;  // -90 .. +3
     std::vector<juce::Rectangle<float>> taken;
     // The full plot of a 600-pixel view has room for every label.
-    EXPECT_EQ (SpectrumAnalyzer::placeDbLabels (axis, 24.0f, 550.0f, taken).size(), 13u);
+    EXPECT_EQ (SpectrumDrawing::placeDbLabels (axis, 24.0f, 550.0f, taken).size(), 13u);
 
     // Split into halves, the close steps near 0 dB give way to the round tens.
     taken.clear();
-    const auto upper = SpectrumAnalyzer::placeDbLabels (axis, 24.0f, 275.0f, taken);
-    const auto lower = SpectrumAnalyzer::placeDbLabels (axis, 299.0f, 275.0f, taken);
+    const auto upper = SpectrumDrawing::placeDbLabels (axis, 24.0f, 275.0f, taken);
+    const auto lower = SpectrumDrawing::placeDbLabels (axis, 299.0f, 275.0f, taken);
     const auto upperTexts = texts (upper);
     const auto lowerTexts = texts (lower);
     for (const std::string t : { "-10", "-20", "-30", "-40", "-50", "-60", "-70", "-80", "-90" })
@@ -200,7 +201,7 @@ TEST (SpectrumRendering, HoveredPianoKeyLiesUnderThePointer)
         f.analyser.mouseExit (makeMouseEvent (f.analyser, x, plot.getCentreY(), {}));
         const auto plain = paintToImage (f.analyser);
         f.analyser.mouseMove (makeMouseEvent (f.analyser, x, plot.getCentreY(), {}));
-        ASSERT_TRUE (f.analyser.getHover().active);
+        ASSERT_TRUE (f.analyser.getPointer().getHover().active);
         const auto hovered = paintToImage (f.analyser);
 
         int changed = 0, far = 0;

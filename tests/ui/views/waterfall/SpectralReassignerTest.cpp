@@ -21,7 +21,7 @@ FrequencyAxis linearAxis (float maxHz = 2000.0f, float minHz = 20.0f)
     axis.log2Span = std::log2 (axis.maxHz / axis.minHz);
     axis.minDb = -100.0f;
     axis.maxDb = 0.0f;
-    axis.scaleMode = 1;
+    axis.scaleMode = FrequencyScaleMode::linear;
     return axis;
 }
 
@@ -166,7 +166,7 @@ TEST (SpectralReassigner, BinsSharingAColumnDoNotAddUp)
 {
     // Ten columns over 20 Hz .. 20 kHz: 1000 and 1100 Hz fall into one column, the louder wins.
     FrequencyAxis coarse = linearAxis (20000.0f);
-    coarse.scaleMode = 0;
+    coarse.scaleMode = FrequencyScaleMode::logarithmic;
     const int columns = 10;
     ASSERT_EQ (std::lround (frequencyToX (coarse, 1000.0f, columns)), std::lround (frequencyToX (coarse, 1100.0f, columns)));
 

@@ -17,7 +17,7 @@ FrequencyAxis makeAxis (float minHz, float maxHz, int scaleMode)
     axis.log2Span = minHz > 0.0f ? std::log2 (maxHz / minHz) : 0.0f;
     axis.minDb = -100.0f;
     axis.maxDb = 0.0f;
-    axis.scaleMode = scaleMode;
+    axis.scaleMode = static_cast<FrequencyScaleMode> (scaleMode);
     return axis;
 }
 
