@@ -10,7 +10,8 @@ packages=(
     libxcomposite-dev libxext-dev libasound2-dev libjack-jackd2-dev libfftw3-dev
     fonts-jetbrains-mono
     libavformat-dev libavcodec-dev libavutil-dev
-    libgtest-dev libbenchmark-dev libebur128-dev
+    libgtest-dev libbenchmark-dev libebur128-dev libexpat1-dev
+    clang libclang-rt-14-dev
     xvfb xauth x11-utils jackd2 imagemagick xdotool
 )
 

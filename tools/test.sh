@@ -43,4 +43,14 @@ cmake --build build-tsan -j "$jobs" --target OrvantisTests
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
     xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -L threaded -j "$jobs" --timeout 600)
 
+# Fuzzing: every reader of untrusted bytes (state block, settings file, bitmap pictures, SVG
+# pictures) runs for 15 s under libFuzzer with ASan and UBSan, when clang is installed.
+if command -v clang++ > /dev/null; then
+    echo "== Fuzzing the readers of untrusted files"
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTIS_FUZZ=ON \
+        -DORVANTIS_SANITIZE=address,undefined -DORVANTIS_BUILD_TESTS=OFF > /dev/null
+    cmake --build build-fuzz -j "$jobs" --target OrvantisFuzzers
+    tools/fuzz.sh build-fuzz 15
+fi
+
 echo "All tests passed."

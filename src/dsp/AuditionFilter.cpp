@@ -26,7 +26,9 @@ void AuditionFilter::setParameters (bool shouldBeEnabled, float hz, float newQ, 
     if (std::isfinite (newQ))
         q.store (newQ);
     notch.store (shouldBeNotch);
-    enabled.store (shouldBeEnabled);
+    // Released last and acquired first by the block: a block that sees the filter enabled also
+    // sees the frequency, Q and mode stored with it.
+    enabled.store (shouldBeEnabled, std::memory_order_release);
 }
 
 void AuditionFilter::prepare (const juce::dsp::ProcessSpec& spec)
@@ -105,7 +107,7 @@ void AuditionFilter::runStages (juce::dsp::AudioBlock<float>& block) noexcept
 
 void AuditionFilter::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
-    if (! enabled.load())
+    if (! enabled.load (std::memory_order_acquire))
     {
         if (lastFrequency > 0.0f)
         {

@@ -182,6 +182,7 @@ void OrvantisAudioProcessor::applyRestoredState (const juce::ValueTree& restored
 
     disableTestSignal();
     parameterListener->syncAll();
+    PluginState::applyChannelMode (displayState, dsp);
     ++stateCounter;
     sendChangeMessage();
 }

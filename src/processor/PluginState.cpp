@@ -1,8 +1,10 @@
 #include "processor/PluginState.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "processor/StateIds.h"
+#include "services/XmlGate.h"
 
 namespace PluginState
 {
@@ -44,21 +46,37 @@ void restoreNonFiniteParametersToDefault (juce::AudioProcessorValueTreeState& pa
             continue;
 
         auto* raw = parameters.getRawParameterValue (withId->getParameterID());
-        if (raw == nullptr || std::isfinite (raw->load()) && std::isfinite (param->getValue()))
+        if (raw == nullptr || (std::isfinite (raw->load()) && std::isfinite (param->getValue())))
             continue;
 
         param->setValueNotifyingHost (param->getDefaultValue());
     }
 }
 
+std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 magic = 0x21324356;   // "VC2!"
+
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
+        return {};
+
+    const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    if (length <= 0)
+        return {};
+
+    // The text as JUCE's own reader takes it: the bytes that are there, up to the first zero byte.
+    const auto* text = static_cast<const char*> (data) + 8;
+    const auto available = (size_t) juce::jmin (length, sizeInBytes - 8);
+    const auto* end = static_cast<const char*> (std::memchr (text, 0, available));
+
+    return XmlGate::parse (text, end != nullptr ? (size_t) (end - text) : available, XmlGate::stateLimits);
+}
+
 bool readPluginState (juce::AudioProcessorValueTreeState& parameters,
                       juce::ValueTree& displayState,
                       const void* data, int sizeInBytes)
 {
-    if (data == nullptr)
-        return false;
-
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    const auto xml = parseStateBlock (data, sizeInBytes);
     if (xml == nullptr)
         return false;
 
@@ -83,6 +101,15 @@ bool readPluginState (juce::AudioProcessorValueTreeState& parameters,
         displayState = displayChild.createCopy();
 
     return true;
+}
+
+void applyChannelMode (const juce::ValueTree& displayState, OrvantisDSP& dsp)
+{
+    if (! displayState.hasProperty (StateIds::channelMode))
+        return;
+
+    const int mode = (int) displayState[StateIds::channelMode];
+    dsp.setChannelMode (juce::isPositiveAndBelow (mode, 4) ? mode : 0);
 }
 
 } // namespace PluginState

@@ -1,5 +1,7 @@
 #include "services/SettingsStore.h"
 
+#include "services/GatedPropertiesFile.h"
+
 #include <atomic>
 #include <cmath>
 
@@ -95,7 +97,7 @@ SettingsHandle openSettings()
 
     try
     {
-        handle.file = std::make_unique<juce::PropertiesFile> (getSettingsFile(), makeSettingsOptions());
+        handle.file = GatedPropertiesFile::open (getSettingsFile(), makeSettingsOptions());
     }
     catch (...)
     {

@@ -76,7 +76,8 @@ juce::PropertiesFile::Options makeSettingsOptions();
 juce::File getSettingsFile();
 
 /** Enters the settings lock and opens the file, reading it whole. A missing, unreadable or malformed
-    file gives an empty set. Must be paired with exactly one closeSettings. */
+    file gives an empty set; a malformed one is kept aside as "Orvantis.settings.damaged" first
+    (see GatedPropertiesFile). Must be paired with exactly one closeSettings. */
 SettingsHandle openSettings();
 
 /** Deletes the handle's file (which writes it when a change is still pending), then leaves the lock.

@@ -4,6 +4,8 @@
 
 #include "processor/OrvantisAudioProcessor.h"
 #include "processor/StateIds.h"
+#include "support/DamagedXml.h"
+#include "support/Watchdog.h"
 
 namespace
 {
@@ -32,6 +34,19 @@ struct ChangeCounter : juce::ChangeListener
     void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
     int count = 0;
 };
+
+/** A state block around raw text bytes, as a host hands it back: magic, length, text, zero. */
+juce::MemoryBlock blockFromBytes (const std::string& text)
+{
+    juce::MemoryBlock block;
+    block.append ("VC2!", 4);
+    const auto length = (std::uint32_t) text.size();
+    const char le[4] = { (char) (length & 0xff), (char) ((length >> 8) & 0xff), (char) ((length >> 16) & 0xff), (char) (length >> 24) };
+    block.append (le, 4);
+    block.append (text.data(), text.size());
+    block.append ("", 1);
+    return block;
+}
 
 std::uint32_t readLe32 (const juce::MemoryBlock& b, size_t offset)
 {
@@ -232,4 +247,99 @@ TEST (PluginState, RestoredParametersReachTheAudio)
     }
     EXPECT_NEAR (buffer.getSample (0, 479), 0.05f, 1e-4f);
     EXPECT_NEAR (buffer.getSample (1, 479), 0.05f, 1e-4f);
+}
+
+TEST (PluginState, DamagedBlocksAreRefusedAtOnce)
+{
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PluginState version=\"1\">"
+                             "<Parameters><PARAM id=\"gain\" value=\"-30\"/></Parameters><Display viewMode=\"2\"/>";
+    const std::string tail = "</PluginState>";
+
+    auto cases = orvantis::test::makeDamagedXml (head, tail);
+    // The parameter whose value would restore as one and round-trip as the other.
+    cases.push_back ({ "a parameter with two values",
+                       "<PluginState version=\"1\"><Parameters><PARAM id=\"gain\" value=\"-6\" value=\"3\"/></Parameters></PluginState>" });
+    // Found by fuzzing: JUCE's number reader overflows on this exponent.
+    cases.push_back ({ "a parameter value with a ten-digit exponent",
+                       "<PluginState version=\"1\"><Parameters><PARAM id=\"gain\" value=\"-000000.10E010100006724\"/></Parameters></PluginState>" });
+    cases.push_back ({ "a processing instruction in the parameters",
+                       "<PluginState version=\"1\"><Parameters><?x?>a</Parameters></PluginState>" });
+
+    {
+        OrvantisAudioProcessor p;
+        const auto whole = blockFromBytes (head + tail);
+        p.setStateInformation (whole.getData(), (int) whole.getSize());
+        ASSERT_FLOAT_EQ (plain (p, "gain"), -30.0f) << "the undamaged block must be accepted";
+    }
+
+    for (const auto& c : cases)
+    {
+        OrvantisAudioProcessor p;
+        setPlain (p, "gain", 6.0f);
+        p.displayState.setProperty (StateIds::viewMode, 1, nullptr);
+        const auto block = blockFromBytes (c.bytes);
+
+        {
+            const orvantis::test::Watchdog watchdog ("restoring a block with " + c.what);
+            p.setStateInformation (block.getData(), (int) block.getSize());
+        }
+
+        EXPECT_FLOAT_EQ (plain (p, "gain"), 6.0f) << c.what;
+        EXPECT_EQ ((int) p.displayState[StateIds::viewMode], 1) << c.what;
+        EXPECT_EQ (p.stateCounter.load(), 0) << c.what;
+    }
+}
+
+TEST (PluginState, AValueWithAnyCharacterSavesABlockThatRestores)
+{
+    // A reference file's name may hold control characters; JUCE writes them as references that
+    // strict XML forbids. The saved project must still restore.
+    juce::String path ("/music/odd");
+    for (juce::juce_wchar c = 1; c < 32; ++c)
+        path << juce::String::charToString (c);
+    path << juce::String::charToString (0xffff) << juce::String::fromUTF8 ("\xc3\xa9.wav");
+
+    OrvantisAudioProcessor source;
+    source.displayState.setProperty (StateIds::refFilePath, path, nullptr);
+    setPlain (source, "gain", -9.0f);
+    juce::MemoryBlock block;
+    source.getStateInformation (block);
+
+    OrvantisAudioProcessor target;
+    target.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (target.stateCounter.load(), 1);
+    EXPECT_FLOAT_EQ (plain (target, "gain"), -9.0f);
+    EXPECT_EQ (target.displayState[StateIds::refFilePath].toString(), path);
+}
+
+TEST (PluginState, TheRestoredChannelModeReachesTheAudioWithoutAnEditor)
+{
+    // L/R with the secondary (right) output off: only the right channel is muted. Before the
+    // chain knew the restored mode, it muted the side signal of M/S instead.
+    struct Case { const char* mode; float left; float right; };
+    const Case cases[] = { { "1", 0.5f, 0.0f }, { "0", 0.125f, 0.125f }, { "9", 0.125f, 0.125f } };
+
+    for (const auto& c : cases)
+    {
+        OrvantisAudioProcessor p;
+        p.setRateAndBufferSizeDetails (48000.0, 480);
+        p.prepareToPlay (48000.0, 480);
+
+        const auto block = blockFromXml (stateXml ("<PARAM id=\"outputSecondaryEnable\" value=\"0\"/>",
+                                                   juce::String ("<Display channelMode=\"") + c.mode + "\"/>"));
+        p.setStateInformation (block.getData(), (int) block.getSize());
+        ASSERT_EQ (p.stateCounter.load(), 1) << c.mode;
+
+        juce::AudioBuffer<float> buffer (2, 480);
+        juce::MidiBuffer midi;
+        for (int i = 0; i < 20; ++i)   // well past the 10 ms part switch
+        {
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (0), 0.5f, 480);
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (1), -0.25f, 480);
+            p.processBlock (buffer, midi);
+        }
+
+        EXPECT_NEAR (buffer.getSample (0, 479), c.left, 1e-4f) << "channelMode " << c.mode;
+        EXPECT_NEAR (buffer.getSample (1, 479), c.right, 1e-4f) << "channelMode " << c.mode;
+    }
 }

@@ -11,7 +11,7 @@
 OrvantisAudioProcessorEditor::OrvantisAudioProcessorEditor (OrvantisAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       orvantisProcessor (p),
-      keyboardEngagement (p.wrapperType),
+      keyboardEngagement (*this, p.wrapperType),
       lookAndFeelHolder (getSharedLookAndFeel()),
       loudnessPanel (p),
       referenceStrip (p.referencePlayer, p),

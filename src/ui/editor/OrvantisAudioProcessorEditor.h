@@ -71,6 +71,7 @@ public:
     using juce::Component::keyStateChanged;
     bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
     bool keyStateChanged (bool isKeyDown, juce::Component* origin) override;
+    void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
 
     //============================================================================== state exchange
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
@@ -93,6 +94,12 @@ public:
     void closeCalibration();
     void toggleGameOverlay();
     void closeGameOverlay();
+
+    //============================================================================== mode and view commands, key routing
+    void setFrozenEverywhere (bool frozen);
+    void toggleSplitOfCurrentView();
+    void handleChannelModeChanged (int mode);
+    KeyboardEngagement& getKeyboardEngagement() noexcept { return keyboardEngagement; }
 
     //============================================================================== theme, text, views
     void refreshTheme();
@@ -190,6 +197,10 @@ private:
     void wirePreferencePanel (PreferencePanel& panel);
     void presetNameChosen (int result, const juce::String& name);
     void focusLater (juce::Component* panel);
+    void fillModeCommandSlots (UIController::Callbacks& slots);
+    static void clickCaptionLater (ToggleButton& pill);
+    bool closePanelWithEscape();
+    void followCtrlKey (bool isKeyDown);
 
     //============================================================================== teardown steps
     void pushDisplayStateAtTeardown();
@@ -247,8 +258,6 @@ private:
     bool applyingDisplayState = false;
     int rememberedStateCounter = 0;
     double lastSampleRate = 0.0;
-    bool lastReferenceAvailable = false;
-    bool referenceAvailabilityPolled = false;
     bool lastCtrlDown = false;
     bool lastReferencePlayable = false;
     bool lastSidechainPresent = false;

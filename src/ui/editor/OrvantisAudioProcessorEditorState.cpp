@@ -11,17 +11,7 @@
 
 void OrvantisAudioProcessorEditor::timerCallback()
 {
-    if (auto& available = controller.callbacks.isReferenceListenAvailable)
-    {
-        const bool answer = available();
-        if (answer != lastReferenceAvailable || ! referenceAvailabilityPolled)
-        {
-            lastReferenceAvailable = answer;
-            referenceAvailabilityPolled = true;
-            if (auto& changed = controller.callbacks.onReferenceAvailabilityChanged)
-                changed (answer);
-        }
-    }
+    controller.pollReferenceAvailability();
 
     if (Typography::textScale != textScaleSeen
         || std::isnan (Typography::textScale) || std::isnan (textScaleSeen))
@@ -225,48 +215,6 @@ void OrvantisAudioProcessorEditor::setReferenceListening (bool listening)
 }
 
 //==============================================================================
-bool OrvantisAudioProcessorEditor::keyPressed (const juce::KeyPress& key, juce::Component*)
-{
-    if (controller.keyOverride)
-        return controller.handleKeyPress (key);
-
-    const bool plainEscape = key.getKeyCode() == juce::KeyPress::escapeKey
-                             && ! key.getModifiers().isAnyModifierKeyDown();
-
-    if (gameOverlay != nullptr)
-    {
-        if (plainEscape)
-            closeGameOverlay();
-        return true;
-    }
-
-    // The menu that opened the about panel may hand the focus back elsewhere when it closes.
-    if (plainEscape && aboutPanel != nullptr && aboutPanel->isVisible())
-    {
-        closeAboutPanel();
-        return true;
-    }
-
-    if (plainEscape && preferencePanel != nullptr && preferencePanel->isVisible())
-    {
-        preferencePanel->cancelAndClose();
-        return true;
-    }
-
-    if (plainEscape && calibrationPanel != nullptr && calibrationPanel->isVisible() && calibrationPanel->onClose)
-    {
-        calibrationPanel->onClose();
-        return true;
-    }
-
-    return controller.handleKeyPress (key);
-}
-
-bool OrvantisAudioProcessorEditor::keyStateChanged (bool, juce::Component*)
-{
-    return false;
-}
-
 bool OrvantisAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray&) { return false; }
 void OrvantisAudioProcessorEditor::fileDragEnter (const juce::StringArray&, int, int) {}
 void OrvantisAudioProcessorEditor::fileDragExit (const juce::StringArray&) {}

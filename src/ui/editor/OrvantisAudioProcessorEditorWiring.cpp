@@ -64,7 +64,7 @@ void OrvantisAudioProcessorEditor::wireAnalyserAndFooter()
     analyser.onFullscreenToggle = [this] (bool on) { setFullScreen (on); };
     analyser.onDbRangeChanged = [this] { saveSpectrumSettings (analyser); };
 
-    footer.onChannelModeChanged = [this] (int mode) { waterfall.setChannelMode (mode); };
+    footer.onChannelModeChanged = [this] (int mode) { handleChannelModeChanged (mode); };
     footer.onGhostChanged = [this] (bool visible) { waterfall.setGhostVisible (visible); };
     footer.onFreezeChanged = [this] (bool frozen) { waterfall.setFrozen (frozen); };
     footer.onWaterfallFftChanged = [this] (int i) { waterfall.setFftOrder (11 + juce::jlimit (0, 2, i)); };
@@ -151,30 +151,15 @@ void OrvantisAudioProcessorEditor::fillControllerSlots()
         waterfall.setGhostSourceAvailable (available);
         updateSourceIcons();
     };
-    slots.getPillState = [this]
+    slots.setReferenceListening = [this] (bool listening)
     {
-        return UIController::PillState { analyser.isFrozen(), footer.midPill.getToggleState(),
-                                         footer.sidePill.getToggleState(), orvantisProcessor.listenToGhost.load(),
-                                         footer.stereoPill.getToggleState() };
+        // As on the footer's listen icon: switching on needs a source, switching off never fails.
+        if (listening && ! footer.isGhostSourceAvailable())
+            return;
+        footer.setListening (listening);
+        setReferenceListening (listening);
     };
-    slots.setFreeze = [this] (bool frozen)
-    {
-        analyser.setFrozen (frozen);
-        oscilloscope.setFrozen (frozen);
-        waterfall.setFrozen (frozen);
-        footer.freezePill.setToggleState (frozen, juce::dontSendNotification);
-    };
-    slots.toggleFullscreen = [this]
-    {
-        setFullScreen (! fullScreen);
-        analyser.setFullscreenButtonState (fullScreen);
-    };
-    slots.cycleViewMode = [this]
-    {
-        const int mode = (viewMode + 1) % 3;
-        setViewMode (mode);
-        footer.setViewMode (mode);
-    };
+    fillModeCommandSlots (slots);
     controller.setCallbacks (std::move (slots));
 }
 

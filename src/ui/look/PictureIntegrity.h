@@ -2,21 +2,29 @@
 
 #include <juce_core/juce_core.h>
 
-/** Checks that a picture file's bytes decode cleanly, made before JUCE's own readers see them:
-    those readers do not survive every damaged file on this platform. Any thread. */
+/** Checks of a user's SVG picture, made before JUCE's SVG reader sees it: that reader does not
+    survive every document on this platform. Any thread. */
 namespace PictureIntegrity
 {
-    /** Whether the bytes begin like a JPEG file (the start-of-image marker). */
-    bool hasJpegSignature (const juce::MemoryBlock& data) noexcept;
-
-    /** Whether the bytes are a whole JPEG picture that the system libjpeg decodes to its last line
-        without an error and without running out of data. Pictures of more than 256 MiB of pixels
-        are refused too. */
-    bool isIntactJpeg (const juce::MemoryBlock& data);
-
     /** Whether an SVG document refers back to itself: a <use> or a url(#id) reference (a clip
         path, a fill) that leads, directly or through other references, to an element that holds
         the referring one. The SVG format forbids such loops; JUCE's SVG reader follows them
         until its stack runs out. */
     bool hasCircularReference (const juce::XmlElement& svg);
+
+    /** The largest coordinate, in any element's frame, that the document can reach: every
+        element's own numbers carried through the transforms, viewBoxes and offsets above it and
+        through the references that place it again (a <use>, a url(#id)). Infinity for a loop, or
+        when a single number is not finite or larger than largestNumber. JUCE keeps bounds in
+        integer rectangles, which such coordinates overflow. */
+    double getCoordinateReach (const juce::XmlElement& svg, double largestNumber);
+
+    /** Whether the document holds an <image> element: JUCE's SVG reader hands its data (a data:
+        URI or a file) straight to its own PNG, JPEG and GIF readers. */
+    bool hasImageElement (const juce::XmlElement& svg);
+
+    /** Whether a path's data would make JUCE's path reader read past its end ("M0 0 H",
+        "h z\r"): that reader steps over the character where a number is missing, even when its
+        number reader has already reached the end. */
+    bool hasPathDataReadPastItsEnd (const juce::XmlElement& svg);
 }

@@ -1,15 +1,11 @@
 #include "ui/look/SkinBackground.h"
 
 #include <cmath>
-#include <cstring>
-#include <vector>
 
-#include <png.h>
-
+#include "ui/look/BitmapDecoder.h"
 #include "ui/look/EmbeddedResources.h"
-#include "ui/look/GifReader.h"
-#include "ui/look/PictureIntegrity.h"
 #include "ui/look/SkinAnimations.h"
+#include "ui/look/SvgPicture.h"
 #include "ui/look/ThemePalette.h"
 
 namespace
@@ -40,75 +36,17 @@ namespace
         return file != juce::File() && file.existsAsFile();
     }
 
-    std::unique_ptr<juce::Drawable> loadSvgFile (const juce::File& file)
-    {
-        auto xml = juce::parseXML (file);
-        if (xml == nullptr || ! xml->hasTagName ("svg") || PictureIntegrity::hasCircularReference (*xml))
-            return {};
+    // Larger than any background picture a user would choose.
+    constexpr juce::int64 maxPictureFileBytes = (juce::int64) 64 << 20;
 
-        return juce::Drawable::createFromSVG (*xml);
-    }
-
-    bool hasPngSignature (const juce::MemoryBlock& data) noexcept
-    {
-        static const unsigned char signature[] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
-        return data.getSize() >= sizeof (signature) && std::memcmp (data.getData(), signature, sizeof (signature)) == 0;
-    }
-
-    /** JUCE's PNG reader returns from libpng's error callback, which the system libpng does not
-        survive: a damaged PNG would crash the program. libpng's own reader is decoded once first. */
-    bool isIntactPng (const juce::MemoryBlock& data)
-    {
-        png_image png;
-        std::memset (&png, 0, sizeof (png));
-        png.version = PNG_IMAGE_VERSION;
-
-        if (png_image_begin_read_from_memory (&png, data.getData(), data.getSize()) == 0)
-            return false;
-
-        png.format = PNG_FORMAT_RGBA;
-        const auto bytes = (size_t) PNG_IMAGE_SIZE (png);
-        bool intact = false;
-
-        // Far beyond any background picture; refusing it keeps the check from exhausting memory.
-        if (bytes > 0 && bytes <= ((size_t) 1 << 28))
-        {
-            std::vector<png_byte> pixels (bytes);
-            intact = png_image_finish_read (&png, nullptr, pixels.data(), 0, nullptr) != 0;
-        }
-
-        png_image_free (&png);
-        return intact;
-    }
-
-    /** Decodes a picture file with the given format, or with whichever format understands it. */
-    juce::Image decodePictureFile (const juce::File& file, juce::ImageFileFormat* format)
+    /** Decodes a bitmap picture file by its content; nothing for a damaged or unknown one. */
+    juce::Image decodePictureFile (const juce::File& file)
     {
         juce::MemoryBlock data;
-        if (! file.loadFileAsData (data) || data.isEmpty())
+        if (file.getSize() > maxPictureFileBytes || ! file.loadFileAsData (data))
             return {};
 
-        if (hasPngSignature (data) && ! isIntactPng (data))
-            return {};
-
-        if (PictureIntegrity::hasJpegSignature (data) && ! PictureIntegrity::isIntactJpeg (data))
-            return {};
-
-        juce::MemoryInputStream stream (data, false);
-
-        if (format == nullptr)
-            format = juce::ImageFileFormat::findImageFormatForStream (stream);
-
-        stream.setPosition (0);
-        if (format == nullptr || ! format->canUnderstand (stream))
-            return {};
-
-        // JUCE's GIF reader indexes its tables with values from the file unchecked.
-        if (dynamic_cast<juce::GIFImageFormat*> (format) != nullptr)
-            return GifReader::decode (data.getData(), data.getSize());
-
-        stream.setPosition (0);
-        return format->decodeImage (stream);
+        return BitmapDecoder::decode (data.getData(), data.getSize());
     }
 
     double wrapDay (double timeSeconds) noexcept
@@ -171,9 +109,9 @@ void SkinBackground::load()
         if (isPictureFile (file))
         {
             if (file.hasFileExtension ("svg"))
-                drawable = loadSvgFile (file);
+                drawable = SvgPicture::load (file);
             else
-                image = decodePictureFile (file, nullptr);
+                image = decodePictureFile (file);
         }
     }
 
@@ -418,11 +356,18 @@ bool isLoadableBackgroundImage (const juce::String& path)
         return false;
 
     if (file.hasFileExtension ("svg"))
-        return loadSvgFile (file) != nullptr;
+        return SvgPicture::load (file) != nullptr;
 
-    // Only a format that takes the file's extension counts, and it must understand the content too.
-    auto* format = juce::ImageFileFormat::findImageFormatForFileExtension (file);
-    return format != nullptr && decodePictureFile (file, format).isValid();
+    // The file's name must claim the format its content is in.
+    const auto claimed = BitmapDecoder::formatOfExtension (file);
+    if (claimed == BitmapDecoder::Format::unknown)
+        return false;
+
+    juce::MemoryBlock data;
+    return file.getSize() <= maxPictureFileBytes
+        && file.loadFileAsData (data)
+        && BitmapDecoder::detectFormat (data.getData(), data.getSize()) == claimed
+        && BitmapDecoder::decode (data.getData(), data.getSize()).isValid();
 }
 
 juce::String getBackgroundImageWildcard()

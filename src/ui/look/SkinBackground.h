@@ -127,8 +127,8 @@ juce::Colour skinFillColour (juce::Colour colour);
 /** SkinBackground::getInstance().paint: every panel paints its background with it. Message thread. */
 void paintSkinBackground (juce::Graphics& g, juce::Component& component);
 
-/** Whether a file can serve as a background picture: an existing file that is an SVG document JUCE
-    can draw, or a PNG, JPEG or GIF it can decode. */
+/** Whether a file can serve as a background picture: an existing file that is an SVG document that
+    SvgPicture loads, or a PNG, JPEG or GIF (as its name says) that BitmapDecoder decodes whole. */
 bool isLoadableBackgroundImage (const juce::String& path);
 
 /** The file chooser's pattern for background pictures. */

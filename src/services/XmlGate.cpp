@@ -1,0 +1,302 @@
+#include "services/XmlGate.h"
+
+#include <cstring>
+#include <string>
+
+#include <expat.h>
+
+namespace
+{
+    /** Whether a code point is one that XML forbids but JUCE's writer emits as a reference. */
+    bool isForbiddenButWrittenByJuce (unsigned long codePoint) noexcept
+    {
+        const bool control = codePoint >= 1 && codePoint < 0x20 && codePoint != 0x09 && codePoint != 0x0a && codePoint != 0x0d;
+        const bool surrogate = codePoint >= 0xd800 && codePoint <= 0xdfff;
+        return control || surrogate || codePoint == 0xfffe || codePoint == 0xffff;
+    }
+
+    /** A copy of the text for expat in which each character reference of that kind names a tab
+        instead ("&#1;" reads "&#9;", "&#xfffe;" reads "&#x0009;"), so that every byte keeps its
+        offset. The copy is only checked, never parsed further; JUCE reads the original. Anything
+        that is not a whole reference is left for expat to judge. */
+    std::string withJuceReferencesNeutralised (const char* text, size_t size)
+    {
+        std::string copy;
+        copy.reserve (size);
+
+        for (size_t i = 0; i < size;)
+        {
+            if (text[i] == '&' && i + 2 < size && text[i + 1] == '#')
+            {
+                const bool hex = text[i + 2] == 'x';
+                size_t j = i + (hex ? 3 : 2);
+                unsigned long value = 0;
+                size_t digits = 0;
+
+                for (; j < size && digits < 8; ++j, ++digits)
+                {
+                    const char c = text[j];
+                    const int digit = (c >= '0' && c <= '9') ? c - '0'
+                                    : (hex && c >= 'a' && c <= 'f') ? c - 'a' + 10
+                                    : (hex && c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+                    if (digit < 0)
+                        break;
+
+                    value = value * (hex ? 16 : 10) + (unsigned long) digit;
+                }
+
+                if (digits > 0 && j < size && text[j] == ';' && isForbiddenButWrittenByJuce (value))
+                {
+                    copy.append (text + i, j - digits - i);
+                    copy.append (digits - 1, '0');
+                    copy += "9;";
+                    i = j + 1;
+                    continue;
+                }
+            }
+
+            copy += text[i++];
+        }
+
+        return copy;
+    }
+
+    /** Whether the text holds a number whose exponent has ten or more significant digits. JUCE's
+        number reader (every text value that is later read as a number goes through it) gathers
+        the exponent in an int and overflows on such a number. */
+    bool hasExponentJuceOverflows (const char* text, size_t size) noexcept
+    {
+        const auto isDigit = [] (char c) { return c >= '0' && c <= '9'; };
+
+        for (size_t i = 1; i < size; ++i)
+        {
+            if ((text[i] != 'e' && text[i] != 'E') || ! (isDigit (text[i - 1]) || text[i - 1] == '.'))
+                continue;
+
+            size_t j = i + 1;
+            if (j < size && (text[j] == '+' || text[j] == '-'))
+                ++j;
+
+            while (j < size && text[j] == '0')
+                ++j;
+
+            size_t digits = 0;
+            for (; j < size && isDigit (text[j]); ++j)
+                ++digits;
+
+            if (digits >= 10)
+                return true;
+        }
+
+        return false;
+    }
+
+    bool isAsciiName (const XML_Char* name) noexcept
+    {
+        for (auto* c = reinterpret_cast<const unsigned char*> (name); *c != 0; ++c)
+            if (*c >= 0x80)
+                return false;
+
+        return true;
+    }
+
+    bool containsAngleBracket (const XML_Char* text) noexcept
+    {
+        return text != nullptr && (std::strchr (text, '<') != nullptr || std::strchr (text, '>') != nullptr);
+    }
+
+    /** The check's state, shared with expat's callbacks. */
+    struct Checker
+    {
+        XML_Parser parser;
+        int maxDepth;
+        int depth = 0;
+        bool refused = false;
+        juce::String rootName;
+        size_t rootStartTagEnd = 0;
+
+        void refuse()
+        {
+            refused = true;
+            XML_StopParser (parser, XML_FALSE);
+        }
+
+        static Checker& of (void* userData) { return *static_cast<Checker*> (userData); }
+
+        static void startElement (void* userData, const XML_Char* name, const XML_Char** attributes)
+        {
+            auto& self = of (userData);
+
+            if (self.depth == 0)
+            {
+                self.rootName = juce::String::fromUTF8 (name);
+                self.rootStartTagEnd = (size_t) XML_GetCurrentByteIndex (self.parser) + (size_t) XML_GetCurrentByteCount (self.parser);
+            }
+
+            if (++self.depth > self.maxDepth || ! isAsciiName (name))
+                return self.refuse();
+
+            for (auto** a = attributes; *a != nullptr; a += 2)
+                if (! isAsciiName (*a))
+                    return self.refuse();
+        }
+
+        static void endElement (void* userData, const XML_Char*)
+        {
+            --of (userData).depth;
+        }
+
+        // JUCE skips a processing instruction inside an element only where no text follows it,
+        // and loops for ever where text does. Before and after the root it reads them correctly.
+        static void processingInstruction (void* userData, const XML_Char*, const XML_Char*)
+        {
+            auto& self = of (userData);
+            if (self.depth > 0)
+                self.refuse();
+        }
+
+        // JUCE finds the end of a document type by counting angle brackets, and it resolves
+        // entities of its own (even from external files): only a plain declaration passes.
+        static void startDoctype (void* userData, const XML_Char*, const XML_Char* systemId,
+                                  const XML_Char* publicId, int hasInternalSubset)
+        {
+            if (hasInternalSubset != 0 || containsAngleBracket (systemId) || containsAngleBracket (publicId))
+                of (userData).refuse();
+        }
+
+        static void entityDeclaration (void* userData, const XML_Char*, int, const XML_Char*, int,
+                                       const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*)
+        {
+            of (userData).refuse();
+        }
+
+        static void skippedEntity (void* userData, const XML_Char*, int)
+        {
+            of (userData).refuse();
+        }
+    };
+
+    bool passesExpat (const std::string& text, int maxDepth, juce::String& rootName, size_t& rootStartTagEnd)
+    {
+        // The encoding given here overrides the document's own declaration: JUCE reads UTF-8 only.
+        XML_Parser parser = XML_ParserCreate ("UTF-8");
+        if (parser == nullptr)
+            return false;
+
+        Checker checker { parser, maxDepth };
+        XML_SetUserData (parser, &checker);
+        XML_SetElementHandler (parser, Checker::startElement, Checker::endElement);
+        XML_SetProcessingInstructionHandler (parser, Checker::processingInstruction);
+        XML_SetStartDoctypeDeclHandler (parser, Checker::startDoctype);
+        XML_SetEntityDeclHandler (parser, Checker::entityDeclaration);
+        XML_SetSkippedEntityHandler (parser, Checker::skippedEntity);
+        XML_SetParamEntityParsing (parser, XML_PARAM_ENTITY_PARSING_NEVER);
+
+        const bool parsed = XML_Parse (parser, text.data(), (int) text.size(), XML_TRUE) == XML_STATUS_OK;
+        XML_ParserFree (parser);
+
+        rootName = checker.rootName;
+        rootStartTagEnd = checker.rootStartTagEnd;
+        return parsed && ! checker.refused && rootName.isNotEmpty();
+    }
+}
+
+//==============================================================================
+std::optional<XmlGate::Document> XmlGate::check (const void* data, size_t size, Limits limits)
+{
+    if (data == nullptr || size == 0 || size > limits.maxBytes || size > (size_t) std::numeric_limits<int>::max() / 2)
+        return {};
+
+    auto* text = static_cast<const char*> (data);
+    size_t markSize = 0;
+
+    if (size >= 3 && std::memcmp (text, "\xef\xbb\xbf", 3) == 0)
+    {
+        markSize = 3;
+        text += 3;
+        size -= 3;
+    }
+
+    // expat checks the encoding as it parses; this also covers what it does not parse closely
+    // (comments, the parts after the root) and makes the text safe for JUCE's strings.
+    if (! isValidUtf8 (text, size) || std::memchr (text, 0, size) != nullptr || hasExponentJuceOverflows (text, size))
+        return {};
+
+    Document document;
+
+    if (! passesExpat (withJuceReferencesNeutralised (text, size), limits.maxDepth, document.rootName, document.rootStartTagEnd))
+        return {};
+
+    document.rootStartTagEnd += markSize;
+
+    document.text = juce::String::fromUTF8 (text, (int) size);
+    return document;
+}
+
+std::unique_ptr<juce::XmlElement> XmlGate::parse (const void* data, size_t size, Limits limits)
+{
+    const auto document = check (data, size, limits);
+    if (! document.has_value())
+        return {};
+
+    return juce::parseXML (document->text);
+}
+
+std::unique_ptr<juce::XmlElement> XmlGate::parse (const juce::MemoryBlock& data, Limits limits)
+{
+    return parse (data.getData(), data.getSize(), limits);
+}
+
+bool XmlGate::isValidUtf8 (const void* data, size_t size) noexcept
+{
+    auto* bytes = static_cast<const unsigned char*> (data);
+
+    for (size_t i = 0; i < size;)
+    {
+        const unsigned char lead = bytes[i];
+
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        size_t length = 0;
+        unsigned char low = 0x80, high = 0xbf;   // the range of the second byte
+
+        if (lead >= 0xc2 && lead <= 0xdf)      length = 2;
+        else if (lead == 0xe0)                 { length = 3; low = 0xa0; }
+        else if (lead >= 0xe1 && lead <= 0xec) length = 3;
+        else if (lead == 0xed)                 { length = 3; high = 0x9f; }
+        else if (lead >= 0xee && lead <= 0xef) length = 3;
+        else if (lead == 0xf0)                 { length = 4; low = 0x90; }
+        else if (lead >= 0xf1 && lead <= 0xf3) length = 4;
+        else if (lead == 0xf4)                 { length = 4; high = 0x8f; }
+        else                                   return false;
+
+        if (size - i < length || bytes[i + 1] < low || bytes[i + 1] > high)
+            return false;
+
+        for (size_t k = 2; k < length; ++k)
+            if (bytes[i + k] < 0x80 || bytes[i + k] > 0xbf)
+                return false;
+
+        i += length;
+    }
+
+    return true;
+}
+
+bool XmlGate::wouldBeSavedAsXml (const juce::String& value)
+{
+    return value.trimStart().startsWithChar ('<');
+}
+
+bool XmlGate::isStorableSettingsValue (const juce::String& value)
+{
+    if (! wouldBeSavedAsXml (value))
+        return true;
+
+    const auto utf8 = value.toRawUTF8();
+    return check (utf8, std::strlen (utf8), settingsLimits).has_value();
+}
