@@ -311,7 +311,7 @@ void HeaderBar::confirmDelete (const PresetInfo& entry)
                              .withMessage ("Delete " + quoted (entry.name) + "? This cannot be undone.")
                              .withButton ("Delete")
                              .withButton ("Cancel")
-                             .withAssociatedComponent (this);
+                             .withAssociatedComponent (getTopLevelComponent());
 
     if (! openMessageBox)
         return;

@@ -251,6 +251,7 @@ private:
     void wireHeaderCommands();
     void wirePreferencePanel (PreferencePanel& panel);
     void presetNameChosen (int result, const juce::String& name);
+    void focusLater (juce::Component* panel);
     void fillModeCommandSlots (UIController::Callbacks& slots);
     static void clickCaptionLater (ToggleButton& pill);
     bool closePanelWithEscape();

@@ -44,6 +44,13 @@ bool OrvantisAudioProcessorEditor::keyPressed (const juce::KeyPress& rawKey, juc
 
 bool OrvantisAudioProcessorEditor::closePanelWithEscape()
 {
+    // The menu that opened the about panel may hand the focus back elsewhere when it closes.
+    if (aboutPanel != nullptr && aboutPanel->isVisible())
+    {
+        closeAboutPanel();
+        return true;
+    }
+
     if (preferencePanel != nullptr && preferencePanel->isVisible())
     {
         preferencePanel->cancelAndClose();

@@ -86,7 +86,10 @@ void OrvantisAudioProcessorEditor::layoutContent (juce::Rectangle<int> area)
 
     const int w = area.getWidth(), h = area.getHeight();
     if (backdrop != nullptr)
+    {
         backdrop->setBounds (area);
+        backdrop->passThroughArea = header != nullptr && header->isVisible() ? header->getBounds() : juce::Rectangle<int>();
+    }
     if (preferencePanel != nullptr)
         preferencePanel->setBounds (w - 628, 36, 620, 550);
     if (calibrationPanel != nullptr)

@@ -73,6 +73,8 @@ void OrvantisAudioProcessorEditor::showSavePresetDialog()
             if (auto* editor = weak.get(); editor != nullptr && window != nullptr)
                 editor->presetNameChosen (result, window->getTextEditorContents ("name"));
         }), true);
+
+    focusLater (dialog->getTextEditor ("name"));
 }
 
 void OrvantisAudioProcessorEditor::presetNameChosen (int result, const juce::String& name)
@@ -103,8 +105,20 @@ void OrvantisAudioProcessorEditor::showAbout()
     };
 
     showOverlay (*aboutPanel, [this] { closeAboutPanel(); });
-    if (aboutPanel->isShowing())
-        aboutPanel->grabKeyboardFocus();
+    focusLater (aboutPanel.get());
+}
+
+void OrvantisAudioProcessorEditor::focusLater (juce::Component* panel)
+{
+    // Now, and again once the menu that opened the panel has handed the focus back to where it was.
+    if (panel->isShowing())
+        panel->grabKeyboardFocus();
+
+    juce::MessageManager::callAsync ([target = juce::Component::SafePointer<juce::Component> (panel)]
+    {
+        if (target != nullptr && target->isShowing())
+            target->grabKeyboardFocus();
+    });
 }
 
 void OrvantisAudioProcessorEditor::closeAbout()

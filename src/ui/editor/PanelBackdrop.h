@@ -15,5 +15,9 @@ public:
             onClick();
     }
 
+    /** Clicks here reach what lies below (the header, whose pills switch between the panels). */
+    bool hitTest (int x, int y) override { return ! passThroughArea.contains (x, y); }
+
     std::function<void()> onClick;
+    juce::Rectangle<int> passThroughArea;
 };

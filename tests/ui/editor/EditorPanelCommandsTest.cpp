@@ -33,6 +33,11 @@ TEST_F (EditorPanelCommands, SettingsAndCalibrationSwapAndSettingsAgainCancels)
     EXPECT_TRUE (e.getBackdrop() != nullptr && e.getBackdrop()->isVisible());
     EXPECT_EQ (e.getPreferencePanel()->getBounds(), juce::Rectangle<int> (e.getContentRoot().getWidth() - 628, 36, 620, 550));
 
+    // The backdrop leaves the header's pills reachable, so that they can switch between panels.
+    const auto headerCentre = e.getHeader()->getBounds().getCentre();
+    EXPECT_FALSE (e.getBackdrop()->hitTest (headerCentre.x, headerCentre.y));
+    EXPECT_TRUE (e.getBackdrop()->hitTest (headerCentre.x, e.getHeader()->getBottom() + 10));
+
     // The header's CAL pill swaps back.
     e.getHeader()->calPill.triggerClick();
     dispatchPendingMessages();
@@ -78,6 +83,13 @@ TEST_F (EditorPanelCommands, AboutTogglesReopensAndClosesFromTheBackdrop)
     EXPECT_FALSE (second->isVisible());
     dispatchPendingMessages();
     EXPECT_EQ (e.getAboutPanel(), nullptr);
+
+    // Escape reaches the editor when the menu left the focus elsewhere; it closes the panel too.
+    e.showAbout();
+    ASSERT_NE (e.getAboutPanel(), nullptr);
+    EXPECT_TRUE (e.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), nullptr));
+    EXPECT_FALSE (e.getAboutPanel()->isVisible());
+    dispatchPendingMessages();
 
     // Settings and calibration close the about panel.
     e.showAbout();
@@ -152,5 +164,25 @@ TEST_F (EditorPanelCommands, HelpLinksOpenTheMakersPagesThroughTheOpener)
 
     // Outside the standalone wrapper there is no "Audio Settings...".
     EXPECT_FALSE ((bool) e.getHeader()->onAudioSettings);
+}
+} // namespace
+
+namespace
+{
+TEST_F (EditorPanelCommands, HintBarChoicesReachTheAnalyserAndAreStored)
+{
+    auto& e = openEditor();
+    auto& bar = e.getHintBar();
+
+    bar.fftPill.onChange (8);  // "65536"
+    EXPECT_EQ (e.getAnalyzer().getFftOrder(), 16);
+    EXPECT_EQ (rawValue ("fftOrder").toString(), "16");
+
+    bar.overlapPill.onChange (5);
+    EXPECT_EQ (e.getAnalyzer().getOverlapFactor(), 64);
+    bar.decayPill.onChange (4);
+    EXPECT_NEAR (e.getAnalyzer().getCurveDecay(), 0.997f, 1e-6f);
+    bar.slopePill.onChange (1);
+    EXPECT_NEAR (e.getAnalyzer().getSlopeDb(), 1.5f, 1e-6f);
 }
 } // namespace

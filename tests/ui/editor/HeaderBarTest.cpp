@@ -226,7 +226,7 @@ TEST_F (HeaderBarFixture, DeleteAsksFirstAndActsOnlyOnDelete)
     EXPECT_EQ (boxes[0].getButtonText (0), "Delete");
     EXPECT_EQ (boxes[0].getButtonText (1), "Cancel");
     EXPECT_EQ (boxes[0].getIconType(), juce::MessageBoxIconType::WarningIcon);
-    EXPECT_EQ (boxes[0].getAssociatedComponent(), header.get());
+    EXPECT_EQ (boxes[0].getAssociatedComponent(), header->getTopLevelComponent());
     EXPECT_TRUE (file.existsAsFile());
 
     header->presetPill.setButtonText ("untouched");
