@@ -30,10 +30,31 @@ std::unique_ptr<juce::AudioFormatReader> openReader (juce::AudioFormatManager& m
             return {};
 
         if (auto* reader = format->createReaderFor (stream.release(), true))
-            return std::unique_ptr<juce::AudioFormatReader> (reader);
+        {
+            std::unique_ptr<juce::AudioFormatReader> opened (reader);
+            limitToFileSize (*opened, file.getSize());
+            return opened;
+        }
     }
 
     return {};
+}
+
+void limitToFileSize (juce::AudioFormatReader& reader, juce::int64 fileSize) noexcept
+{
+    // Uncompressed samples cannot outnumber the file's bytes: a damaged length field would
+    // otherwise have the loader measure hours of silence past the end of a small file.
+    const auto name = reader.getFormatName();
+    if (! (name == "WAV file" || name == "AIFF file") || reader.numChannels == 0 || reader.bitsPerSample == 0)
+        return;
+
+    // A header that claims more than a day is refused as it stands, not cut down.
+    if (! (reader.sampleRate > 0.0) || (double) reader.lengthInSamples / reader.sampleRate > maxDurationSeconds)
+        return;
+
+    const auto bytesPerFrame = (juce::int64) reader.numChannels * (juce::int64) ((reader.bitsPerSample + 7) / 8);
+    reader.lengthInSamples = juce::jlimit ((juce::int64) 0, juce::jmax ((juce::int64) 0, fileSize) / bytesPerFrame,
+                                           reader.lengthInSamples);
 }
 
 HeaderCheck checkHeader (const juce::AudioFormatReader& reader) noexcept

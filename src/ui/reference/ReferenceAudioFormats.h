@@ -27,6 +27,9 @@ namespace ReferenceAudioFormats
         regular file only (a FIFO, device or folder gives null without blocking). */
     std::unique_ptr<juce::AudioFormatReader> openReader (juce::AudioFormatManager& manager, const juce::File& file);
 
+    /** An uncompressed reader's length cut to the frames the file's bytes can hold. */
+    void limitToFileSize (juce::AudioFormatReader& reader, juce::int64 fileSize) noexcept;
+
     enum class HeaderCheck
     {
         ok,

@@ -159,3 +159,19 @@ TEST (ReferenceLoaderDamage, OnlyRegularFilesAreOpened)
         EXPECT_EQ (result.error, "Unsupported or unreadable file");
     }
 }
+
+TEST (ReferenceLoaderDamage, AnUncompressedFileIsAsLongAsItsBytes)
+{
+    // The header claims an hour at 48 kHz; the file holds a tenth of a second.
+    FixtureFolder folder;
+    const auto file = folder.file ("overlong.wav");
+    const auto bytes = makeWav (2, 48000, 16, 48000u * 3600u * 4u, 48000 / 10 * 4);
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    ReferenceFileLoader loader;
+    loader.requestLoad (file.getFullPathName());
+    ReferenceLoadResult result;
+    ASSERT_TRUE (waitForResult (loader, result));
+    ASSERT_TRUE (result.ok) << result.error;
+    EXPECT_NEAR (result.durationSeconds, 0.1, 0.01);
+}
