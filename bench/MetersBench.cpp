@@ -4,7 +4,7 @@
 // one tick of the loudness panel (a poll of its readings); and one full render of each panel.
 // The tick benchmarks count the heap allocations made inside the tick ("allocs/tick", must be 0).
 
-#include <benchmark/benchmark.h>
+#include "JuceBenchmarkMain.h"
 
 #include <atomic>
 #include <cerrno>
@@ -203,16 +203,8 @@ BENCHMARK (BM_LufsTick)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_StereoRender)->Args ({ 0, 1 })->Args ({ 0, 2 })->Args ({ 1, 1 })->Args ({ 1, 2 })->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_LufsRender)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 
-// JUCE lives on main's stack: as a function-local static it would be shut down at exit after
-// JUCE's own statics were gone, and free their storage twice.
+
 int main (int argc, char** argv)
 {
-    const juce::ScopedJuceInitialiser_GUI gui;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runJuceBenchmarks (argc, argv);
 }

@@ -1,7 +1,7 @@
 // The reference loader's jobs end to end on its own thread: analysing a file (overview and
 // loudness in one pass) and decoding a 20 s loop region resampled to the host's rate.
 
-#include <benchmark/benchmark.h>
+#include "JuceBenchmarkMain.h"
 
 #include <cmath>
 #include <thread>
@@ -85,9 +85,5 @@ BENCHMARK (BM_DecodeRegion)->Arg (44100)->Arg (48000)->Arg (96000)->Unit (benchm
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runJuceBenchmarks (argc, argv);
 }

@@ -4,7 +4,7 @@
 // image, and an ordinary frame's render, at device scale 1 and 2. A tick plus a render must fit
 // well inside 16 ms.
 
-#include <benchmark/benchmark.h>
+#include "JuceBenchmarkMain.h"
 
 #include <cmath>
 #include <memory>
@@ -163,16 +163,8 @@ BENCHMARK (BM_OffsetDragTick)->Arg (1)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FullRedraw)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_RenderFrame)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 
-// JUCE lives on main's stack: as a function-local static it would be shut down at exit after
-// JUCE's own statics were gone, and free their storage twice.
+
 int main (int argc, char** argv)
 {
-    const juce::ScopedJuceInitialiser_GUI gui;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runJuceBenchmarks (argc, argv);
 }

@@ -3,7 +3,7 @@
 // ghost on), a grid rebuild at 1100 x 600, and one full render at scale 1 and 2 with both
 // curves, the ghost and peak hold (new curves every frame, and an unchanged spectrum). A tick plus a render must fit well inside 16 ms.
 
-#include <benchmark/benchmark.h>
+#include "JuceBenchmarkMain.h"
 
 #include <cmath>
 
@@ -138,16 +138,8 @@ BENCHMARK (BM_GridRebuild)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_Render)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_RenderUnchanged)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 
-// JUCE lives on main's stack: as a function-local static it would be shut down at exit after
-// JUCE's own statics were gone, and free their storage twice.
+
 int main (int argc, char** argv)
 {
-    const juce::ScopedJuceInitialiser_GUI gui;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runJuceBenchmarks (argc, argv);
 }

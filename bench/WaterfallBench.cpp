@@ -4,7 +4,7 @@
 // A tick plus a render must fit well inside the 16 ms frame. Every allocation during the ticks
 // after the first is counted; a tick that allocates reports an error.
 
-#include <benchmark/benchmark.h>
+#include "JuceBenchmarkMain.h"
 
 #include <cmath>
 
@@ -133,16 +133,8 @@ BENCHMARK (BM_Tick)
     ->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_Render)->ArgNames ({ "scale", "split" })->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->Unit (benchmark::kMicrosecond);
 
-// JUCE lives on main's stack: as a function-local static it would be shut down at exit after
-// JUCE's own statics were gone, and free their storage twice.
+
 int main (int argc, char** argv)
 {
-    const juce::ScopedJuceInitialiser_GUI gui;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runJuceBenchmarks (argc, argv);
 }

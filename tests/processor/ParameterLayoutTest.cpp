@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "support/BareProcessor.h"
 #include "processor/OrvantisAudioProcessor.h"
 #include "processor/ParameterListener.h"
 
@@ -126,25 +127,9 @@ struct RecordingDsp : IDSPProcessor
 };
 
 /** The parameter layout hosted by a bare processor, so the listener can be tested on its own. */
-struct LayoutHost : juce::AudioProcessor
+struct LayoutHost : orvantis::test::BareProcessor
 {
     LayoutHost() : state (*this, nullptr, "Parameters", OrvantisAudioProcessor::createParameterLayout()) {}
-    const juce::String getName() const override { return {}; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
     juce::AudioProcessorValueTreeState state;
 };
 

@@ -217,18 +217,7 @@ void SpectrumAnalyzer::setFftOrder (int order)
 
 void SpectrumAnalyzer::resetFifos()
 {
-    if (sinkLock != nullptr)
-    {
-        // The audio thread makes one try of this lock per delivery and skips the block while
-        // it is held, so no push can overlap the reset.
-        const juce::SpinLock::ScopedLockType lock (*sinkLock);
-        fifo.reset (fifoCapacity);
-        ghostFifo.reset (fifoCapacity);
-        return;
-    }
-
-    fifo.reset (fifoCapacity);
-    ghostFifo.reset (fifoCapacity);
+    resetFifosExclusively (fifo, ghostFifo, fifoCapacity, sinkLock);
 }
 
 void SpectrumAnalyzer::setEngineFloor()

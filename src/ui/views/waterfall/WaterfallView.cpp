@@ -54,18 +54,7 @@ void WaterfallView::prepareForOrder (int order)
 
 void WaterfallView::resetFifos()
 {
-    if (sinkLock != nullptr)
-    {
-        // The audio thread makes one try of this lock per delivery and skips the block while it
-        // is held, so no push can store a write index from before the reset.
-        const juce::SpinLock::ScopedLockType lock (*sinkLock);
-        fifo.reset (fifoCapacity);
-        ghostFifo.reset (fifoCapacity);
-        return;
-    }
-
-    fifo.reset (fifoCapacity);
-    ghostFifo.reset (fifoCapacity);
+    resetFifosExclusively (fifo, ghostFifo, fifoCapacity, sinkLock);
 }
 
 void WaterfallView::setRowsPerSecond (int rows)
