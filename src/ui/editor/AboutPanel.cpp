@@ -45,9 +45,9 @@ AboutPanel::AboutPanel (const juce::String& versionText, const juce::String& sit
     setUpLabel (subtitleLabel, "Spectrum Analyzer", Typography::makeFont (14.0f * scale), currentPalette.text);
     setUpLabel (versionLabel, versionText, Typography::makeFont (12.0f * scale), currentPalette.textDim);
 
+    // The link keeps no juce::URL: it opens through onOpenLink, and copying a URL without POST
+    // data into the button passes a null buffer to memcpy in JUCE 7 (UBSan stops on it).
     link.setButtonText (domainOf (siteAddress));
-    if (siteAddress.isNotEmpty())
-        link.setURL (juce::URL (siteAddress));
     link.setFont (Typography::makeFont (14.0f * scale), false, juce::Justification::centred);
     link.setColour (juce::HyperlinkButton::textColourId, currentPalette.accent);
     link.onFollow = [this]
