@@ -67,6 +67,8 @@ OrvantisAudioProcessorEditor::OrvantisAudioProcessorEditor (OrvantisAudioProcess
 
     applyViewSettings();
     wireAnalyserAndFooter();
+    // The views start with what the GHOST pill shows; a saved state may change both.
+    footer.setGhostVisible (footer.ghostPill.getToggleState());
     // After the footer's callbacks: the restored channel mode and ghost switch reach the
     // waterfall only through them.
     applyDisplayState (orvantisProcessor.displayState);

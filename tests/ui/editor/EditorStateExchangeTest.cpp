@@ -373,3 +373,13 @@ TEST_F (EditorWiring, TheFooterDrivesTheWaterfallWithClampedChoices)
     EXPECT_EQ ((int) processor.displayState.getProperty (StateIds::channelMode), 2);
 }
 }
+
+TEST_F (EditorStateExchange, TheViewsStartWithTheGhostSwitchTheFooterShows)
+{
+    auto& e = openEditor();
+    EXPECT_TRUE (e.getFooter().ghostPill.getToggleState());
+    EXPECT_TRUE (e.getAnalyzer().isGhostVisible());
+
+    e.getFooter().setGhostState (false);
+    EXPECT_FALSE (e.getAnalyzer().isGhostVisible());
+}

@@ -78,6 +78,7 @@ public:
     void setGhostSourceAvailable (bool available) override;
     void setPeakHold (bool on) override;
     bool isPeakHold() const override { return peakHold; }
+    bool isGhostVisible() const noexcept { return ghostVisible; }
     void setAudition (bool enabled, float frequencyHz, float q, bool notch) override;
 
     //============================================================================== IRangeSettings
