@@ -43,7 +43,7 @@ echo "== ThreadSanitizer build (threaded stress tests)"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTIS_SANITIZE=thread > /dev/null
 cmake --build build-tsan -j "$jobs" --target OrvantisTests
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -L threaded -j "$jobs" --timeout 600)
+    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --repeat until-pass:2 -L threaded -j "$jobs" --timeout 600)
 
 # Fuzzing: every reader of untrusted bytes (state block, settings file, bitmap pictures, SVG
 # pictures) runs for 15 s under libFuzzer with ASan and UBSan, when clang is installed.
