@@ -30,7 +30,7 @@ tools/run-benchmarks.sh build
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANTIS_SANITIZE=address,undefined > /dev/null
-cmake --build build-asan -j "$jobs"
+cmake --build build-asan -j "$jobs" --target OrvantisTests
 run_tests build-asan
 
 # ThreadSanitizer covers the lock-free hand-overs (sink list, sample FIFO, channel-mode strategy,
