@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "support/RenderOutput.h"
 #include "ui/editor/EditorTestHelpers.h"
 
 namespace
@@ -14,14 +15,7 @@ class EditorRender : public EditorFixture
 protected:
     static void keep (const juce::Image& image, const juce::String& name)
     {
-        const auto folder = juce::SystemStats::getEnvironmentVariable ("ORVANTIS_RENDER_DIR", {});
-        if (folder.isEmpty())
-            return;
-
-        const juce::File file = juce::File (folder).getChildFile ("editor-" + name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        orvantis::test::keepRenderedImage (image, "editor-" + name + ".png");
     }
 
     static int transparentPixels (const juce::Image& image)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PreferenceFakes.h"
+#include "support/RenderOutput.h"
 #include "support/ScopedTheme.h"
 #include "support/SettingsFileFixture.h"
 #include "support/UiTestHelpers.h"
@@ -16,14 +17,7 @@ namespace
 {
 void keep (const juce::Image& image, const juce::String& name)
 {
-    const auto folder = juce::SystemStats::getEnvironmentVariable ("ORVANTIS_RENDER_DIR", {});
-    if (folder.isEmpty())
-        return;
-
-    const auto file = juce::File (folder).getChildFile ("preferences-" + name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    orvantis::test::keepRenderedImage (image, "preferences-" + name + ".png");
 }
 
 class PreferencePanelRender : public SettingsFileFixture {};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MeterTestSupport.h"
+#include "support/RenderOutput.h"
 #include "support/ScopedTheme.h"
 #include "support/UiTestHelpers.h"
 #include "ui/look/ThemePalette.h"
@@ -31,14 +32,7 @@ juce::Image renderAt (juce::Component& c, float scale)
 
 void keep (const juce::Image& image, const juce::String& name)
 {
-    const auto folder = juce::SystemStats::getEnvironmentVariable ("ORVANTIS_RENDER_DIR", {});
-    if (folder.isEmpty())
-        return;
-
-    const juce::File file = juce::File (folder).getChildFile ("meters-" + name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    orvantis::test::keepRenderedImage (image, "meters-" + name + ".png");
 }
 
 int pixelsNear (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> area, int tolerance = 12)

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "ScopeTestSupport.h"
+#include "support/RenderOutput.h"
 #include "ui/look/ThemePalette.h"
 
 using namespace orvantis::test;
@@ -31,14 +32,7 @@ juce::Image renderAt (OscilloscopeView& view, float scale)
 
 void keep (const juce::Image& image, const juce::String& name)
 {
-    const auto folder = juce::SystemStats::getEnvironmentVariable ("ORVANTIS_RENDER_DIR", {});
-    if (folder.isEmpty())
-        return;
-
-    const juce::File file = juce::File (folder).getChildFile ("scope-" + name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    orvantis::test::keepRenderedImage (image, "scope-" + name + ".png");
 }
 
 /** White noise in -1 .. 1 from a hash of the sample index, so any block can be made alone. */

@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "SpectrumTestSignals.h"
+#include "support/RenderOutput.h"
 #include "support/UiTestHelpers.h"
 #include "ui/look/SkinBackground.h"
 #include "ui/look/ThemePalette.h"
@@ -34,14 +35,7 @@ juce::Image renderAt (SpectrumAnalyzer& analyser, float scale)
 
 void keep (const juce::Image& image, const juce::String& name)
 {
-    const auto folder = juce::SystemStats::getEnvironmentVariable ("ORVANTIS_RENDER_DIR", {});
-    if (folder.isEmpty())
-        return;
-
-    const juce::File file = juce::File (folder).getChildFile ("spectrum-" + name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    orvantis::test::keepRenderedImage (image, "spectrum-" + name + ".png");
 }
 
 float meanLevel (const SpectrumAnalyzer& a, double loHz, double hiHz)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "WaterfallTestFixture.h"
+#include "support/RenderOutput.h"
 #include "support/UiTestHelpers.h"
 #include "ui/look/ThemePalette.h"
 
@@ -47,14 +48,7 @@ struct Scene
 
 void keep (const juce::Image& image, const juce::String& name)
 {
-    const auto folder = juce::SystemStats::getEnvironmentVariable ("ORVANTIS_RENDER_DIR", {});
-    if (folder.isEmpty())
-        return;
-
-    const juce::File file = juce::File (folder).getChildFile ("waterfall-" + name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    orvantis::test::keepRenderedImage (image, "waterfall-" + name + ".png");
 }
 
 juce::String suffixFor (float scale) { return scale > 1.0f ? "-x2" : ""; }
