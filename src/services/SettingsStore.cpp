@@ -1,6 +1,6 @@
 #include "services/SettingsStore.h"
 
-#include "services/GatedPropertiesFile.h"
+#include "io/GatedPropertiesFile.h"
 
 #include <atomic>
 #include <cmath>
