@@ -4,7 +4,6 @@
 
 #include "ui/look/NumberText.h"
 #include "ui/look/ThemePalette.h"
-#include "ui/views/spectrum/SpectrumReadouts.h"
 #include "ui/views/waterfall/WaterfallAxes.h"
 
 namespace WaterfallReadout
