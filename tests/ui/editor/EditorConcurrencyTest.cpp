@@ -39,14 +39,26 @@ TEST_F (EditorConcurrency, OpeningAndClosingTheEditorWhileAudioRuns)
         }
     });
 
-    for (int cycle = 0; cycle < 100; ++cycle)
+    // Waits for blocks the audio thread delivers from now on, so that every cycle overlaps real
+    // deliveries: a few cycles then cover what a hundred blind ones only might.
+    const auto waitForBlocks = [&blocks]
+    {
+        const int from = blocks.load();
+        while (blocks.load() < from + 2)
+            std::this_thread::yield();
+    };
+
+    for (int cycle = 0; cycle < 6; ++cycle)
     {
         auto& e = openEditor();
+        waitForBlocks();
         e.getAnalyzer().timerCallback();
         e.timerCallback();
-        if (cycle % 10 == 0)
+        if (cycle % 3 == 0)
             e.showCalibration();
+        waitForBlocks();
         closeEditor();
+        waitForBlocks();
         orvantis::test::dispatchPendingMessages();
     }
 
