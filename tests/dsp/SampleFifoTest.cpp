@@ -259,7 +259,7 @@ TEST (SampleFifoConcurrency, ResetUnderTheSinkLockWhileTheAudioThreadDelivers)
     SampleFifo fifo (capacity, capacity);
     FifoSink sink (fifo);
     AudioSinkList sinks;
-    sinks.addAudioSink (&sink, 0);
+    sinks.addAudioSink (&sink, SinkKind::dryInput);
     std::atomic<bool> stop { false };
 
     std::thread audio ([&]
