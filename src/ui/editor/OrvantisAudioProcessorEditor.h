@@ -255,7 +255,7 @@ private:
     void fillModeCommandSlots (UIController::Callbacks& slots);
     static void clickCaptionLater (ToggleButton& pill);
     bool closePanelWithEscape();
-    void followCtrlKey (bool isKeyDown);
+    bool acceptsCtrlGesture() const;
 
     //============================================================================== teardown steps
     void pushDisplayStateAtTeardown();
