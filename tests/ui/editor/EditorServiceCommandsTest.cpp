@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "processor/StateIds.h"
+#include "state/StateIds.h"
 #include "services/SettingsStore.h"
 #include "ui/editor/EditorTestHelpers.h"
 

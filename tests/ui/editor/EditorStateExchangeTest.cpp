@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "processor/PluginState.h"
-#include "processor/StateIds.h"
+#include "state/StateIds.h"
 #include "ui/editor/EditorTestHelpers.h"
 
 namespace
