@@ -122,6 +122,10 @@ public:
     void setAuditionFilter1 (bool enabled, float frequencyHz, float q);
     void setAuditionFilter2 (bool enabled, float frequencyHz, float q, bool notch);
 
+    /** Message thread: pushes the six chain parameters' current values into the DSP chain again,
+        after something replaced the whole parameter state (a preset load). */
+    void resendChainParameters() { parameterListener->syncAll(); }
+
     /** Message thread: switches "testSignalEnable" off with host notification when it is on. */
     void disableTestSignal();
 

@@ -18,6 +18,12 @@ namespace
     const juce::Identifier* const fftKeys[] { &StateIds::fftOrder, &StateIds::overlapFactor, &StateIds::curveDecay,
                                               &StateIds::slope, &StateIds::smoothing };
 
+    /** ".." names the parent folder wherever it stands; it must not become the file "...xml". */
+    bool isPathStep (const juce::String& trimmedName)
+    {
+        return trimmedName == "..";
+    }
+
     juce::ValueTree withoutPresetName (const juce::ValueTree& display)
     {
         if (! display.hasProperty (StateIds::presetName))
@@ -110,7 +116,7 @@ bool PresetManager::isInPresetFolder (const juce::File& file) const
 bool PresetManager::savePreset (const juce::String& name)
 {
     const auto trimmed = name.trim();
-    if (trimmed.isEmpty())
+    if (trimmed.isEmpty() || isPathStep (trimmed))
         return false;
 
     const auto parameterCopy = parameters.copyState();
@@ -166,7 +172,7 @@ bool PresetManager::loadPreset (const PresetInfo& preset)
     if (root == nullptr)
         return false;
 
-    const bool parametersFound = replaceParameters (*root);
+    replaceParameters (*root);
     const auto merged = mergeOverDefaults (*root);
 
     if (applyDisplayState)
@@ -176,7 +182,7 @@ bool PresetManager::loadPreset (const PresetInfo& preset)
     // What the views show after the apply, which clamps and drops what they cannot take: a preset
     // that was just loaded must not count as modified.
     takeAsSaved (getDisplayState ? getDisplayState() : merged);
-    return parametersFound;
+    return true;
 }
 
 bool PresetManager::replaceParameters (const juce::XmlElement& root)

@@ -39,8 +39,9 @@ public:
         folder, or a failed write, in which case nothing changes. */
     bool savePreset (const juce::String& name);
 
-    /** Applies the file's parameters (true only when it had some) and its display state merged over
-        the defaults; false with nothing changed when the file is unreadable or no plain preset. */
+    /** Applies the file's parameters, when it has some, and its display state merged over the
+        defaults; true once the file was read and applied, with or without parameters. False with
+        nothing changed when the file is unreadable or no plain preset. */
     bool loadPreset (const PresetInfo& preset);
 
     /** Deletes a preset file of the preset folder; deleting the current one names the state "Init". */

@@ -94,7 +94,11 @@ TEST_F (PresetManagerTest, NamesAreTrimmedAndOnlyNamesOfTheFolderItselfAreSaved)
         { "a step up", "../x", nullptr },
         { "a sub-folder", "a/b", nullptr },
         { "an absolute name", outside.getFullPathName(), nullptr },
-        { "dots only", "..", "...xml" },
+        { "a step up alone", "..", nullptr },
+        { "a step up with blanks", " .. ", nullptr },
+        { "a step up behind a folder", "x/..", nullptr },
+        { "three dots", "...", "....xml" },
+        { "one dot", ".", "..xml" },
     };
 
     for (const auto& c : cases)
@@ -183,9 +187,11 @@ TEST_F (PresetManagerTest, ALoadRestoresTheParametersAndTheDisplayMergedOverTheD
     EXPECT_FALSE (manager->isDirty());
 
     // No FFT keys: the analyser keeps its own; every other missing key takes its default. No
-    // parameters: the display still applies and the name is taken, but the load reports false.
+    // parameters: the display still applies, the name is taken, and the load counts as one.
     writePreset ("Sparse", R"(<Preset><display channelMode="2"/></Preset>)");
-    EXPECT_FALSE (manager->loadPreset (infoFor ("Sparse")));
+    const int parameterLoadsBefore = parameterLoads;
+    EXPECT_TRUE (manager->loadPreset (infoFor ("Sparse")));
+    EXPECT_EQ (parameterLoads, parameterLoadsBefore);
     const auto& merged = applied.back();
     for (auto* key : { &StateIds::fftOrder, &StateIds::overlapFactor, &StateIds::curveDecay, &StateIds::slope, &StateIds::smoothing })
         EXPECT_FALSE (merged.hasProperty (*key)) << key->toString();

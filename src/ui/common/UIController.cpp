@@ -90,22 +90,48 @@ void UIController::toggleReferenceListening()
         callbacks.setReferenceListening (! callbacks.getPillState().referenceListening);
 }
 
-bool UIController::handleKeyStateChanged (bool, bool& ctrlDownOut)
+bool UIController::handleKeyStateChanged (bool isKeyDown, bool& ctrlDownOut)
+{
+    // The key-state change that comes with Ctrl's own down edge (where a platform reports one)
+    // is Ctrl itself; any later key going down is another key.
+    followCtrl (false, isKeyDown, ctrlDownOut);
+    return false;
+}
+
+void UIController::handleModifierKeysChanged (const juce::ModifierKeys& modifiers, bool& ctrlDownOut)
+{
+    const bool otherModifier = modifiers.isShiftDown() || modifiers.isAltDown();
+    followCtrl (otherModifier, otherModifier, ctrlDownOut);
+}
+
+bool UIController::ctrlGestureAllowedNow() const
+{
+    return ! isCtrlGestureAllowed || isCtrlGestureAllowed();
+}
+
+void UIController::followCtrl (bool otherKeyAtPress, bool otherKeyWhileHeld, bool& ctrlDownOut)
 {
     if (! callbacks.isReferenceListenAvailable || ! callbacks.setReferenceListening)
-        return false;
+        return;
 
     const bool ctrlDown = isCtrlDown != nullptr && isCtrlDown();
-    const bool available = callbacks.isReferenceListenAvailable();
 
-    // On X11 a bare Ctrl press arrives as a modifier change and other keys as key-state changes,
-    // so one press may be reported more than once: only the edge counts.
-    if (ctrlDown && ! ctrlWasDown && available)
-        toggleReferenceListening();
+    // Toggling at the press would also switch what the user hears for Ctrl+A in a text field or
+    // any other Ctrl shortcut: only a Ctrl released with nothing else typed since counts. X11
+    // reports one press through more than one route, so only the edges count.
+    if (ctrlDown && ! ctrlWasDown)
+        ctrlGestureArmed = ! otherKeyAtPress && ctrlGestureAllowedNow();
+    else if (ctrlDown && otherKeyWhileHeld)
+        ctrlGestureArmed = false;
+    else if (! ctrlDown && ctrlWasDown)
+    {
+        if (ctrlGestureArmed && ctrlGestureAllowedNow() && callbacks.isReferenceListenAvailable())
+            toggleReferenceListening();
+        ctrlGestureArmed = false;
+    }
 
     ctrlWasDown = ctrlDown;
     ctrlDownOut = ctrlDown;
-    return false;
 }
 
 void UIController::pollReferenceAvailability()

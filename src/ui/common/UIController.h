@@ -81,11 +81,19 @@ public:
         already be normalised (KeyNormaliser), as the editor does. */
     bool handleKeyPress (const juce::KeyPress& key);
 
-    /** The Ctrl gesture: each down edge of Ctrl toggles reference listening while it is
-        available. Key repeat, release and a second report of the same press do nothing.
-        ctrlDownOut receives the Ctrl state read now. Always returns false: the key event is
-        never consumed. */
+    /** The Ctrl gesture: Ctrl pressed and released alone, with no other key between, toggles
+        reference listening at the release while listening is available and the keyboard focus
+        allows it (isCtrlGestureAllowed). A key going down while Ctrl is held (isKeyDown) ends the
+        gesture without a toggle. ctrlDownOut receives the Ctrl state read now. Always returns
+        false: the key event is never consumed. */
     bool handleKeyStateChanged (bool isKeyDown, bool& ctrlDownOut);
+
+    /** The same gesture seen as a change of modifiers (X11 reports a bare Ctrl only this way);
+        Shift or Alt held with Ctrl ends it without a toggle. */
+    void handleModifierKeysChanged (const juce::ModifierKeys& modifiers, bool& ctrlDownOut);
+
+    /** A key press reached the editor: a Ctrl held now is a shortcut, not the gesture. */
+    void cancelCtrlGesture() noexcept { ctrlGestureArmed = false; }
 
     /** Reports the availability of reference listening on the first call and on every change. */
     void pollReferenceAvailability();
@@ -98,16 +106,23 @@ public:
     /** Whether Ctrl is down now; tests replace it to drive the gesture without a keyboard. */
     std::function<bool()> isCtrlDown = [] { return juce::ModifierKeys::currentModifiers.isCtrlDown(); };
 
+    /** Whether a Ctrl now may be the gesture (the editor's answer: no text field has the keyboard
+        focus, nor another window); empty allows it. */
+    std::function<bool()> isCtrlGestureAllowed;
+
     Callbacks callbacks;
 
 private:
     void runSlot (int slot, bool shiftDown);
     void toggleReferenceListening();
+    void followCtrl (bool otherKeyAtPress, bool otherKeyWhileHeld, bool& ctrlDownOut);
+    bool ctrlGestureAllowedNow() const;
 
     IVisualizerControls* visualizerControls = nullptr;
     bool lastReportedAvailability = false;
     bool availabilityReported = false;
     bool ctrlWasDown = false;
+    bool ctrlGestureArmed = false;
 
     JUCE_DECLARE_NON_COPYABLE (UIController)
 };

@@ -4,7 +4,6 @@
 
 #include "state/DisplayStateValues.h"
 #include "state/StateIds.h"
-#include "ui/reference/ReferenceStripRules.h"
 
 namespace
 {
@@ -62,11 +61,6 @@ DisplayStateBinder::DisplayStateBinder (FooterBar& footerBar, ISpectrumControls&
       footer (footerBar), spectrum (spectrumControls), fft (fftSettings), oscilloscope (scope),
       waterfallView (waterfall), hints (hintBar), reference (referenceStrip)
 {
-}
-
-bool DisplayStateBinder::isLoadableReferencePath (const juce::String& path)
-{
-    return juce::File::isAbsolutePath (path) && isSupportedAudioFile (path);
 }
 
 //==============================================================================
@@ -266,15 +260,14 @@ void DisplayStateBinder::applyAnalyser (const juce::ValueTree& tree)
 void DisplayStateBinder::applyReferenceFileAndSource (const juce::ValueTree& tree)
 {
     const bool hasPath = tree.hasProperty (StateIds::refFilePath);
-    bool fileLoaded = false;
+    const auto path = tree.getProperty (StateIds::refFilePath).toString();
 
+    // A path whose file is not there right now (a drive not mounted, a moved folder) stays the
+    // strip's, so the next save keeps it; the strip's own check opens nothing that is not a
+    // regular file of an absolute path.
     if (hasPath)
     {
-        // A path from a project or preset file is loaded only when it names an audio file that
-        // exists; a folder, a FIFO, a device or a relative path counts as no file at all.
-        const auto path = tree.getProperty (StateIds::refFilePath).toString();
-        fileLoaded = isLoadableReferencePath (path);
-        if (fileLoaded)
+        if (path.isNotEmpty())
             reference.restoreReferenceFile (path);
         else
             reference.clearReference();
@@ -286,7 +279,7 @@ void DisplayStateBinder::applyReferenceFileAndSource (const juce::ValueTree& tre
         setReferenceSource (r == referenceSourceFile ? referenceSourceFile : referenceSourceSidechain);
     }
     else if (hasPath)
-        setReferenceSource (fileLoaded ? referenceSourceFile : referenceSourceSidechain);
+        setReferenceSource (path.isNotEmpty() ? referenceSourceFile : referenceSourceSidechain);
 }
 
 void DisplayStateBinder::applyReferenceLoopAndLevel (const juce::ValueTree& tree)

@@ -45,10 +45,6 @@ public:
         view mode goes through the callback (0, 1 or 2), when one is given. */
     void apply (const juce::ValueTree& tree, const std::function<void (int)>& viewModeCallback);
 
-    /** Whether a "refFilePath" from a saved state may be loaded: an absolute path of an existing
-        regular audio file. Anything else counts as no file. */
-    static bool isLoadableReferencePath (const juce::String& path);
-
     std::function<ReferenceSource()> getReferenceSource;
     std::function<void (ReferenceSource)> setReferenceSource;
 

@@ -46,3 +46,14 @@ void KeyboardEngagement::globalFocusChanged (juce::Component* focusedComponent)
 
     engaged = false;
 }
+
+bool KeyboardEngagement::leavesCtrlToEditor (const juce::Component* focused) const
+{
+    // The editor hears modifier changes while the mouse is over it, also when the keys go to a
+    // dialog, a file chooser or a text field: Ctrl there belongs to their shortcuts.
+    if (focused == nullptr)
+        return true;
+    if (dynamic_cast<const juce::TextEditor*> (focused) != nullptr)
+        return false;
+    return focused == &editor || editor.isParentOf (focused);
+}

@@ -21,6 +21,10 @@ public:
     /** Whether keys may reach the shortcuts now. */
     bool allowsKeys() const noexcept { return ! needed || engaged; }
 
+    /** Whether a bare Ctrl may be the editor's own gesture with this component focused: none, the
+        editor or one of its children, but never a text field. */
+    bool leavesCtrlToEditor (const juce::Component* focusedComponent) const;
+
     juce::Component& editor;
     /** True in a host: any wrapper other than the standalone one or none. */
     const bool needed;

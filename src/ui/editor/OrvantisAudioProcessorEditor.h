@@ -246,7 +246,7 @@ private:
     void fillModeCommandSlots (UIController::Callbacks& slots);
     static void clickCaptionLater (ToggleButton& pill);
     bool closePanelWithEscape();
-    void followCtrlKey (bool isKeyDown);
+    bool acceptsCtrlGesture() const;
 
     //============================================================================== teardown steps
     void pushDisplayStateAtTeardown();

@@ -19,6 +19,7 @@ namespace
 bool OrvantisAudioProcessorEditor::keyPressed (const juce::KeyPress& rawKey, juce::Component*)
 {
     const auto key = KeyNormaliser::normalise (rawKey, KeyNormaliser::currentKeyboard());
+    controller.cancelCtrlGesture();
 
     if (controller.keyOverride)
         return controller.handleKeyPress (key);
@@ -68,21 +69,20 @@ bool OrvantisAudioProcessorEditor::closePanelWithEscape()
 
 bool OrvantisAudioProcessorEditor::keyStateChanged (bool isKeyDown, juce::Component*)
 {
-    followCtrlKey (isKeyDown);
+    if (acceptsCtrlGesture())
+        controller.handleKeyStateChanged (isKeyDown, lastCtrlDown);
     return false;
 }
 
 void OrvantisAudioProcessorEditor::modifierKeysChanged (const juce::ModifierKeys& modifiers)
 {
     // X11 reports a bare Ctrl press only as a change of modifiers, never as a key-state change.
-    followCtrlKey (true);
+    if (acceptsCtrlGesture())
+        controller.handleModifierKeysChanged (modifiers, lastCtrlDown);
     juce::AudioProcessorEditor::modifierKeysChanged (modifiers);
 }
 
-void OrvantisAudioProcessorEditor::followCtrlKey (bool isKeyDown)
+bool OrvantisAudioProcessorEditor::acceptsCtrlGesture() const
 {
-    if (gameOverlay != nullptr || ! keyboardEngagement.allowsKeys() || ! getKeyboardShortcutsEnabled())
-        return;
-
-    controller.handleKeyStateChanged (isKeyDown, lastCtrlDown);
+    return gameOverlay == nullptr && keyboardEngagement.allowsKeys() && getKeyboardShortcutsEnabled();
 }

@@ -117,5 +117,7 @@ void OrvantisAudioProcessorEditor::handleChannelModeChanged (int mode)
     // The waterfall clears its history only when its mode really changes.
     waterfall.setChannelMode (mode);
 
-    trackUsageEvent (AnalyticsEvent::channelModeChanged (mode));
+    // A stored mode put back by a restore, a preset or the editor opening is no choice the user made.
+    if (! applyingDisplayState)
+        trackUsageEvent (AnalyticsEvent::channelModeChanged (mode));
 }

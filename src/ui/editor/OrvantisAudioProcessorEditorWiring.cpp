@@ -85,7 +85,11 @@ void OrvantisAudioProcessorEditor::buildHeader()
 void OrvantisAudioProcessorEditor::wirePresetManager()
 {
     presetManager.getDisplayState = [this] { return binder.capture (viewMode); };
-    presetManager.onParametersLoaded = [this] { footer.syncOutputEnables(); };
+    presetManager.onParametersLoaded = [this]
+    {
+        orvantisProcessor.resendChainParameters();
+        footer.syncOutputEnables();
+    };
     presetManager.setCurrentPresetName (orvantisProcessor.displayState.getProperty (StateIds::presetName).toString());
     presetManager.applyDisplayState = [this] (const juce::ValueTree& tree) { applyDisplayState (tree); };
 
@@ -120,5 +124,9 @@ void OrvantisAudioProcessorEditor::fillControllerSlots()
     fillReferenceSlots (slots);
     fillModeCommandSlots (slots);
     controller.setCallbacks (std::move (slots));
+    controller.isCtrlGestureAllowed = [this]
+    {
+        return keyboardEngagement.leavesCtrlToEditor (juce::Component::getCurrentlyFocusedComponent());
+    };
 }
 

@@ -5,6 +5,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "ui/preferences/ValueBoxSlider.h"
 #include "ui/common/HintManager.h"
 #include "ui/look/PillButton.h"
 
@@ -44,13 +45,13 @@ public:
     juce::Label typeLabel { {}, "Type" };
     juce::ComboBox stereoBox;
     juce::Label stereoLabel { {}, "Stereo" };
-    juce::Slider freqSlider;
+    ValueBoxSlider freqSlider;
     juce::Label freqLabel { {}, "Freq" };
-    juce::Slider levelSlider;
+    ValueBoxSlider levelSlider;
     juce::Label levelLabel { {}, "Level" };
-    juce::Slider sweepSlider;
+    ValueBoxSlider sweepSlider;
     juce::Label sweepLabel { {}, "Sweep" };
-    juce::Slider dcSlider;
+    ValueBoxSlider dcSlider;
     juce::Label dcLabel { {}, "DC" };
     juce::Label readingTitle { {}, "Expected meter reading" };
     juce::Label reading;

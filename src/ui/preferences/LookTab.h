@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "ui/preferences/ValueBoxSlider.h"
 #include "ui/preferences/PreferenceTab.h"
 
 class ISpectrumDisplaySettings;
@@ -71,10 +72,10 @@ public:
 
     //============================================================================== controls
     juce::ComboBox themeBox, backgroundBox;
-    juce::Slider opacitySlider;
+    ValueBoxSlider opacitySlider;
     juce::ToggleButton animateToggle;
     juce::ComboBox uiScaleBox, textSizeBox;
-    juce::Slider brightnessSlider;
+    ValueBoxSlider brightnessSlider;
     juce::ComboBox fillBox;
     juce::ToggleButton splitScopeToggle, splitSpectrumToggle, pianoKeysToggle;
     juce::ToggleButton tooltipToggle, dbCursorToggle, bandHintsToggle;

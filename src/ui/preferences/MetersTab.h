@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "ui/preferences/ValueBoxSlider.h"
 #include "ui/preferences/PreferenceTab.h"
 #include "ui/views/meters/StereoMeteringPanel.h"
 
@@ -34,9 +35,9 @@ public:
     /** The scale sliders keep at least this many LU between them. */
     static constexpr double minimumScaleSpan = 6.0;
 
-    juce::Slider scaleMinSlider;
-    juce::Slider scaleMaxSlider;
-    juce::Slider luTargetSlider;
+    ValueBoxSlider scaleMinSlider;
+    ValueBoxSlider scaleMaxSlider;
+    ValueBoxSlider luTargetSlider;
     juce::ComboBox defaultUnitBox;
     juce::ComboBox goniometerModeBox;
     juce::ToggleButton resetOnPlayToggle;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "ui/preferences/ValueBoxSlider.h"
 #include "ui/look/PillButton.h"
 #include "ui/preferences/ColourSwatch.h"
 #include "ui/preferences/PreferenceTab.h"
@@ -28,8 +29,8 @@ public:
 
         juce::ToggleButton toggle;
         ColourSwatch swatch;
-        juce::Slider slopeField;
-        juce::Slider anchorField;
+        ValueBoxSlider slopeField;
+        ValueBoxSlider anchorField;
         juce::TextEditor labelEditor;
         PillButton removeButton;
 

@@ -5,6 +5,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "ui/preferences/ValueBoxSlider.h"
 #include "ui/preferences/PreferenceTab.h"
 
 class ISpectrumDisplaySettings;
@@ -37,13 +38,13 @@ public:
     juce::AudioProcessorValueTreeState& parameterState;
     std::function<void (bool)>* onFollowNyquistChanged;
 
-    juce::Slider minDbSlider, maxDbSlider;
-    juce::Slider minHzSlider, maxHzSlider;
+    ValueBoxSlider minDbSlider, maxDbSlider;
+    ValueBoxSlider minHzSlider, maxHzSlider;
     juce::ToggleButton toNyquistToggle;
     juce::ComboBox frequencyScaleBox;
     juce::ToggleButton interpolationToggle;
     juce::ToggleButton simplifyToggle;
-    juce::Slider transLenSlider;
+    ValueBoxSlider transLenSlider;
 
     /** The transient length that Reset gives, in ms (not the parameter's own default). */
     static constexpr float resetTransientLengthMs = 2.0f;

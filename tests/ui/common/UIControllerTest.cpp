@@ -241,22 +241,39 @@ TEST_F (ShortcutController, TheOverrideTakesTheNextKeyOnceWhateverItIs)
     EXPECT_TRUE (controller.keyOverride);
 }
 
-TEST_F (ShortcutController, EachCtrlPressTogglesListeningOnceWhileAvailable)
+TEST_F (ShortcutController, OnlyABareCtrlPressAndReleaseTogglesListening)
 {
-    bool ctrlDown = false;
+    bool ctrlDown = false, focusAllows = true;
     controller.isCtrlDown = [&] { return ctrlDown; };
+    controller.isCtrlGestureAllowed = [&] { return focusAllows; };
 
-    // One row per key-state or modifier report: Ctrl's state at the report and availability.
-    const struct { bool ctrl; bool available; bool listeningAfter; const char* what; } steps[] {
-        { true, true, true, "press" },
-        { true, true, true, "repeat" },
-        { true, true, true, "second report of the same press" },
-        { false, true, true, "release" },
-        { true, true, false, "press again" },
-        { false, true, false, "release" },
-        { true, false, false, "press with no source" },
-        { true, true, false, "source appears while held" },
-        { false, true, false, "release" },
+    // One row per report: a modifier change (with Shift or not) or a key-state change (a key
+    // down or up), Ctrl's state, availability and focus at that moment.
+    enum Route { modifiers, modifiersWithShift, keyDown, keyUp, keyPress };
+    const struct { Route route; bool ctrl; bool available; bool focus; bool listeningAfter; const char* what; } steps[] {
+        { modifiers, true, true, true, false, "press: nothing yet" },
+        { modifiers, true, true, true, false, "second report of the same press" },
+        { keyUp, true, true, true, false, "a key released while held" },
+        { modifiers, false, true, true, true, "release: toggles" },
+        { modifiers, true, true, true, true, "press" },
+        { keyDown, true, true, true, true, "A typed while held" },
+        { modifiers, false, true, true, true, "release after Ctrl+A: nothing" },
+        { modifiers, true, true, true, true, "press" },
+        { keyPress, true, true, true, true, "a key press reaches the editor" },
+        { modifiers, false, true, true, true, "release after a shortcut: nothing" },
+        { modifiersWithShift, true, true, true, true, "Ctrl+Shift" },
+        { modifiers, false, true, true, true, "release: nothing" },
+        { modifiers, true, true, true, true, "press" },
+        { modifiersWithShift, true, true, true, true, "Shift joins while held" },
+        { modifiers, false, true, true, true, "release: nothing" },
+        { modifiers, true, true, false, true, "press in a text field" },
+        { modifiers, false, true, true, true, "release: nothing" },
+        { modifiers, true, true, true, true, "press" },
+        { modifiers, false, true, false, true, "release with a text field focused: nothing" },
+        { modifiers, true, false, true, true, "press with no source" },
+        { modifiers, false, false, true, true, "release with no source: nothing" },
+        { keyDown, true, true, true, true, "press seen as a key-state change" },
+        { keyUp, false, true, true, false, "its release: toggles back" },
     };
 
     for (const auto& s : steps)
@@ -264,8 +281,16 @@ TEST_F (ShortcutController, EachCtrlPressTogglesListeningOnceWhileAvailable)
         SCOPED_TRACE (s.what);
         ctrlDown = s.ctrl;
         available = s.available;
+        focusAllows = s.focus;
         bool reported = ! s.ctrl;
-        EXPECT_FALSE (controller.handleKeyStateChanged (true, reported));
+        switch (s.route)
+        {
+            case modifiers:          controller.handleModifierKeysChanged (juce::ModifierKeys (s.ctrl ? juce::ModifierKeys::ctrlModifier : 0), reported); break;
+            case modifiersWithShift: controller.handleModifierKeysChanged (juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier), reported); break;
+            case keyDown:            EXPECT_FALSE (controller.handleKeyStateChanged (true, reported)); break;
+            case keyUp:              EXPECT_FALSE (controller.handleKeyStateChanged (false, reported)); break;
+            case keyPress:           controller.cancelCtrlGesture(); reported = s.ctrl; break;
+        }
         EXPECT_EQ (reported, s.ctrl);
         EXPECT_EQ (listening, s.listeningAfter);
     }
@@ -290,6 +315,9 @@ TEST (ShortcutControllerWithoutActions, CtrlDoesNothingWithoutTheAvailabilityOrL
 
         bool reported = false;
         EXPECT_FALSE (controller.handleKeyStateChanged (true, reported));
+        controller.handleModifierKeysChanged (juce::ModifierKeys (juce::ModifierKeys::ctrlModifier), reported);
+        controller.isCtrlDown = [] { return false; };
+        controller.handleModifierKeysChanged ({}, reported);
         EXPECT_FALSE (reported);
         EXPECT_TRUE (log.empty());
     }

@@ -308,9 +308,9 @@ TEST_F (DisplayStateBinderApply, NonFiniteRealsAreIgnoredLikeAbsentKeys)
     EXPECT_EQ (rig.footer.channelPill.selectedIndex, 0);
 }
 
-// Only an absolute path of an existing regular audio file is loaded; anything else counts as no
-// file, which clears the strip and, without "refSource", makes the side-chain the source.
-TEST_F (DisplayStateBinderApply, AReferencePathLoadsOnlyWhenItNamesAnAudioFile)
+// Every stored path stays the strip's, whether or not its file is there now, and the strip's own
+// check decides what may be opened; only an empty path clears the strip.
+TEST_F (DisplayStateBinderApply, AStoredReferencePathStaysAndOnlyAnAudioFileIsRead)
 {
     const auto wav = writeWav ("kick.wav");
     const auto folderWithAudioName = folder.file ("folder.wav");
@@ -320,14 +320,14 @@ TEST_F (DisplayStateBinderApply, AReferencePathLoadsOnlyWhenItNamesAnAudioFile)
     const auto text = folder.file ("notes.txt");
     text.replaceWithText ("not audio");
 
-    const struct { const char* name; juce::String path; bool loads; } cases[] {
-        { "a WAV file", wav.getFullPathName(), true },
-        { "a missing file", folder.file ("gone.wav").getFullPathName(), false },
-        { "a folder", folderWithAudioName.getFullPathName(), false },
-        { "a FIFO", fifo.getFullPathName(), false },
-        { "a relative path", "kick.wav", false },
-        { "a text file", text.getFullPathName(), false },
-        { "no path", {}, false },
+    const struct { const char* name; juce::String path; const char* status; const char* label; } cases[] {
+        { "a WAV file", wav.getFullPathName(), "Reading...", "kick.wav" },
+        { "a missing file", folder.file ("gone.wav").getFullPathName(), "File not found", "gone.wav" },
+        { "a folder", folderWithAudioName.getFullPathName(), "File not found", "folder.wav" },
+        { "a FIFO", fifo.getFullPathName(), "Unsupported or unreadable file", "pipe.wav" },
+        { "a relative path", "kick.wav", "File not found", "kick.wav" },
+        { "a text file", text.getFullPathName(), "Unsupported or unreadable file", "notes.txt" },
+        { "no path", {}, "Drop an audio file here or click to browse", "No reference file" },
     };
 
     for (const auto& c : cases)
@@ -335,18 +335,26 @@ TEST_F (DisplayStateBinderApply, AReferencePathLoadsOnlyWhenItNamesAnAudioFile)
         SCOPED_TRACE (c.name);
         BinderRig rig;
         rig.strip.restoreReferenceFile (wav.getFullPathName());  // a file that was open before
-        rig.source = referenceSourceFile;
+        rig.source = referenceSourceSidechain;
 
         rig.apply (BinderRig::textTree ({ { "refFilePath", c.path } }));
-        EXPECT_EQ (rig.strip.getFilePath(), c.loads ? c.path : juce::String());
-        EXPECT_EQ (rig.source, c.loads ? referenceSourceFile : referenceSourceSidechain);
-        EXPECT_EQ (rig.strip.keepSourceOnLoad, c.loads);
+        const bool hasPath = c.path.isNotEmpty();
+        EXPECT_EQ (rig.strip.getFilePath(), c.path);
+        EXPECT_EQ (rig.strip.getWaveform().getStatusText(), juce::String (c.status));
+        EXPECT_EQ (rig.strip.getFileNamePill().getButtonText(), juce::String (c.label));
+        EXPECT_EQ (rig.strip.getClearPill().isVisible(), hasPath);
+        EXPECT_EQ (rig.source, hasPath ? referenceSourceFile : referenceSourceSidechain);
+        EXPECT_EQ (rig.strip.keepSourceOnLoad, hasPath);
+
+        // The capture that the editor's tick stores hands the same path back.
+        EXPECT_EQ (rig.binder.capture (0).getProperty (StateIds::refFilePath).toString(), c.path);
+        EXPECT_EQ ((int) rig.binder.capture (0).getProperty (StateIds::refSource), hasPath ? 1 : 0);
     }
 
     // An explicit source wins over the path's.
     BinderRig rig;
-    rig.apply (BinderRig::textTree ({ { "refFilePath", wav.getFullPathName() }, { "refSource", "0" } }));
-    EXPECT_EQ (rig.strip.getFilePath(), wav.getFullPathName());
+    rig.apply (BinderRig::textTree ({ { "refFilePath", folder.file ("gone.wav").getFullPathName() }, { "refSource", "0" } }));
+    EXPECT_EQ (rig.strip.getFilePath(), folder.file ("gone.wav").getFullPathName());
     EXPECT_EQ (rig.source, referenceSourceSidechain);
 }
 

@@ -147,23 +147,40 @@ TEST_F (EditorKeyRouting, WithShortcutsOffOnlyEscapeStillClosesThePanels)
     EXPECT_EQ (e.getViewMode(), 1);
 }
 
-TEST_F (EditorKeyRouting, OneCtrlPressTogglesListeningOnceWhicheverRouteReportsIt)
+TEST_F (EditorKeyRouting, ABareCtrlTogglesListeningAtItsReleaseAndCtrlWithAKeyNever)
 {
     auto& e = openEditor();
     fakeCtrlAndSource (e);
 
-    // A press seen as a modifier change, then as key-state changes of other keys while held.
+    // A press seen as a modifier change; a key released while held is no key typed between.
     ctrlDown = true;
     e.modifierKeysChanged (juce::ModifierKeys (juce::ModifierKeys::ctrlModifier));
-    EXPECT_FALSE (e.keyStateChanged (true, &e));
     EXPECT_FALSE (e.keyStateChanged (false, &e));
+    EXPECT_FALSE (processor.listenToGhost.load());
+    ctrlDown = false;
+    e.modifierKeysChanged ({});
     EXPECT_TRUE (processor.listenToGhost.load());
     EXPECT_TRUE (e.getFooter().ghostPill.active);
 
-    ctrlDown = false;
-    EXPECT_FALSE (e.keyStateChanged (false, &e));
-    e.modifierKeysChanged ({});
-    EXPECT_TRUE (processor.listenToGhost.load());
+    // Ctrl+A, reported as X11 does (a key-state change and a key press while Ctrl is held).
+    const struct { bool keyState; bool keyPress; const char* what; } combos[] {
+        { true, false, "key-state change only" },
+        { false, true, "key press only" },
+        { true, true, "both" },
+    };
+    for (const auto& c : combos)
+    {
+        SCOPED_TRACE (c.what);
+        ctrlDown = true;
+        e.modifierKeysChanged (juce::ModifierKeys (juce::ModifierKeys::ctrlModifier));
+        if (c.keyState)
+            EXPECT_FALSE (e.keyStateChanged (true, &e));
+        if (c.keyPress)
+            EXPECT_FALSE (e.keyPressed (juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier, 0), &e));
+        ctrlDown = false;
+        e.modifierKeysChanged ({});
+        EXPECT_TRUE (processor.listenToGhost.load());
+    }
 
     pressAndReleaseCtrl (e);
     EXPECT_FALSE (processor.listenToGhost.load());
@@ -177,6 +194,33 @@ TEST_F (EditorKeyRouting, OneCtrlPressTogglesListeningOnceWhicheverRouteReportsI
     processor.ghostActive.store (false);
     pressAndReleaseCtrl (e);
     EXPECT_FALSE (processor.listenToGhost.load());
+}
+
+// Keys typed into a text field (the calibration panel's boxes, a dialog's name field, a file
+// chooser) keep their Ctrl shortcuts: Ctrl there is never the gesture.
+TEST_F (EditorKeyRouting, CtrlBelongsToTheEditorOnlyWhileNoTextFieldHasTheFocus)
+{
+    auto& e = openEditor();
+    e.showCalibration();
+    ASSERT_NE (e.getCalibrationPanel(), nullptr);
+    juce::TextEditor field;
+    e.getCalibrationPanel()->addChildComponent (field);
+    juce::Component otherWindow;
+    juce::TextEditor dialogField;
+    otherWindow.addChildComponent (dialogField);
+
+    const auto& engagement = e.getKeyboardEngagement();
+    const struct { const juce::Component* focused; bool leaves; const char* what; } cases[] {
+        { nullptr, true, "nothing focused" },
+        { &e, true, "the editor" },
+        { &e.getFooter().midPill, true, "a pill of the editor" },
+        { &e.getCalibrationPanel()->freqSlider, true, "a slider of the calibration panel" },
+        { &field, false, "a text field inside the editor" },
+        { &dialogField, false, "a dialog's text field" },
+        { &otherWindow, false, "another window" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (engagement.leavesCtrlToEditor (c.focused), c.leaves) << c.what;
 }
 
 TEST_F (EditorKeyRouting, RTogglesListeningOnlyWithASourceAndTheTickReportsItThroughTheController)

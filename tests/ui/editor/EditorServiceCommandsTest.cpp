@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "state/StateIds.h"
 #include "services/SettingsStore.h"
 #include "ui/editor/EditorTestHelpers.h"
 
@@ -34,6 +35,27 @@ TEST_F (EditorServiceCommands, TheCommandsQueueTheirUsageEvents)
     const std::vector<juce::String> expected { "view_mode_changed Oscilloscope", "channel_mode_changed Tonal/Transient",
                                                "channel_mode_changed Tonal/Transient", "preset_loaded Init" };
     EXPECT_EQ (events, expected);
+}
+
+// Only the user's own pick of a channel mode counts. A stored one that the editor applies (as it
+// does when it opens, after a restore and for a preset) does not.
+TEST_F (EditorServiceCommands, AStoredChannelModeQueuesNoEvent)
+{
+    processor.displayState.setProperty (StateIds::channelMode, 3, nullptr);
+    auto& e = openRecordingEditor();
+    EXPECT_EQ (e.getFooter().channelPill.selectedIndex, 3);
+
+    e.applyDisplayState (processor.displayState);
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    orvantis::test::dispatchPendingMessages();
+    e.getPresetManager().initialisePreset();
+    EXPECT_EQ (e.getFooter().channelPill.selectedIndex, 0);
+    EXPECT_TRUE (events.empty());
+
+    e.getFooter().channelPill.onChange (1);
+    EXPECT_EQ (events, std::vector<juce::String> { "channel_mode_changed Left/Right" });
 }
 
 TEST_F (EditorServiceCommands, TheHeaderStartsFromTheStoredAnswerAndFollowsTheChecker)

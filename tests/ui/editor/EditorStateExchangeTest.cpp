@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "processor/PluginState.h"
 #include "state/StateIds.h"
 #include "ui/editor/EditorTestHelpers.h"
 
@@ -71,6 +72,40 @@ TEST_F (EditorStateExchange, ClosingWhileARestoreIsQueuedKeepsTheRestoredTree)
 
     EXPECT_EQ ((int) processor.displayState.getProperty (StateIds::viewMode), 2);
     EXPECT_EQ (processor.displayState.getProperty (StateIds::presetName).toString(), "Mix");
+}
+
+// A reference file that is away for now (an unmounted drive) must still be named in the next
+// save, after the editor's ticks and after it closed.
+TEST_F (EditorStateExchange, AMissingReferenceFileKeepsItsPathInTheSavedState)
+{
+    const auto missing = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("unmounted/drive/mix.wav");
+    ASSERT_FALSE (missing.exists());
+    {
+        OrvantisAudioProcessor source;
+        source.displayState.setProperty (StateIds::refFilePath, missing.getFullPathName(), nullptr);
+        source.displayState.setProperty (StateIds::refPanelVisible, true, nullptr);
+        juce::MemoryBlock block;
+        source.getStateInformation (block);
+        restore (block);
+    }
+
+    auto& e = openEditor();
+    dispatchPendingMessages();
+    EXPECT_EQ (e.getReferencePanel().getFilePath(), missing.getFullPathName());
+    EXPECT_EQ (e.getReferencePanel().getWaveform().getStatusText(), "File not found");
+    EXPECT_EQ (e.getReferencePanel().getFileNamePill().getButtonText(), "mix.wav");
+    for (int i = 0; i < 3; ++i)
+        e.timerCallback();
+    closeEditor();
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    const auto root = PluginState::parseStateBlock (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (root, nullptr);
+    const auto* display = root->getChildByName (StateIds::display);
+    ASSERT_NE (display, nullptr);
+    EXPECT_EQ (display->getStringAttribute (StateIds::refFilePath), missing.getFullPathName());
+    EXPECT_EQ (display->getIntAttribute (StateIds::refSource), 1);
 }
 
 TEST_F (EditorStateExchange, ClosingWritesTheDisplayStateWhenNothingIsPending)

@@ -194,11 +194,11 @@ TEST_F (HeaderBarFixture, PresetLoadedIsReportedOnlyForAPresetThatLoaded)
         file.deleteFile();
     }
 
-    // A file without a parameter state applies its display part and takes the name, but did not load.
+    // A file with a display state only was read and applied: it counts as loaded.
     loaded.clear();
     writePreset ("DisplayOnly", false);
     header->handlePresetMenuResult (HeaderBar::firstPresetItemId, header->fetchPresetList());
-    EXPECT_TRUE (loaded.isEmpty());
+    EXPECT_EQ (loaded, juce::StringArray { "DisplayOnly" });
     EXPECT_EQ (header->presetPill.getButtonText(), "DisplayOnly");
 }
 
