@@ -60,6 +60,13 @@ protected:
         return top.keys + ": " + top.text;
     }
 
+    /** The writer thread's work done and its completions run, as the message loop would. */
+    void finishWrites()
+    {
+        editor->getSnapshotWriter().waitUntilIdle();
+        dispatchPendingMessages();
+    }
+
     static juce::Array<juce::File> pngsIn (const juce::File& folder)
     {
         return folder.findChildFiles (juce::File::findFiles, false, "*.png");
@@ -114,7 +121,14 @@ TEST_F (EditorSnapshotCommands, ASavedSnapshotIsRevealedAndItsToastWithdrawnLate
 
     ASSERT_NE (e.getHeader(), nullptr);
     e.getHeader()->onSnapshot();  // the SNAPSHOT pill
+
+    // The message thread composed the picture only: the toast waits for the written file.
+    EXPECT_NE (shownHint(), "KEY E: Saved to Pictures/Orvantis");
+    EXPECT_TRUE (launches.empty());
+    finishWrites();
+
     ASSERT_EQ (pngsIn (snapshots).size(), 1);
+    EXPECT_TRUE (juce::PNGImageFormat::loadFrom (pngsIn (snapshots)[0]).isValid());
     EXPECT_EQ (shownHint(), "KEY E: Saved to Pictures/Orvantis");
     ASSERT_EQ (launches.size(), 1u);
     EXPECT_EQ (launches[0].joinIntoString ("|"), "xdg-open|" + snapshots.getFullPathName());
@@ -123,6 +137,7 @@ TEST_F (EditorSnapshotCommands, ASavedSnapshotIsRevealedAndItsToastWithdrawnLate
     // A second snapshot in the same second replaces the first toast; the first withdrawal then
     // removes the second toast early, as the handle is reset whatever it holds.
     EXPECT_TRUE (e.keyPressed (juce::KeyPress ('e', {}, 'e'), &e));
+    finishWrites();
     EXPECT_EQ (pngsIn (snapshots).size(), 2);
     EXPECT_EQ (e.getHintManager().getNumEntries(), 1);
     ASSERT_EQ (withdrawals.size(), 2u);
@@ -136,6 +151,19 @@ TEST_F (EditorSnapshotCommands, ASavedSnapshotIsRevealedAndItsToastWithdrawnLate
     withdrawals[1]();
 }
 
+TEST_F (EditorSnapshotCommands, ASnapshotClosedWithTheEditorIsStillWrittenAndTouchesNothing)
+{
+    home.getChildFile ("Pictures").createDirectory();
+    auto& e = openRecordingEditor();
+    e.takeSnapshot();
+    closeEditor();
+    dispatchPendingMessages();
+
+    EXPECT_EQ (pngsIn (home.getChildFile ("Pictures/Orvantis")).size(), 1);
+    EXPECT_TRUE (launches.empty());
+    EXPECT_TRUE (withdrawals.empty());
+}
+
 TEST_F (EditorSnapshotCommands, AFailedWriteSaysSoAndLeavesNoFile)
 {
     // A plain file where the snapshot folder would be: it cannot be made.
@@ -145,6 +173,7 @@ TEST_F (EditorSnapshotCommands, AFailedWriteSaysSoAndLeavesNoFile)
     auto& e = openRecordingEditor();
 
     e.takeSnapshot();
+    finishWrites();
     EXPECT_EQ (shownHint(), "KEY E: Snapshot failed to save");
     EXPECT_TRUE (blocker.existsAsFile());
     EXPECT_TRUE (pngsIn (home.getChildFile ("Pictures")).isEmpty());
