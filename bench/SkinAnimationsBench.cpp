@@ -3,9 +3,13 @@
 
 #include "JuceBenchmarkMain.h"
 
+#include <array>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/look/SkinAnimations.h"
+#include "ui/look/SkinBackground.h"
+#include "ui/look/ThemePalette.h"
 
 namespace
 {
@@ -31,21 +35,81 @@ namespace
         }
     }
 
+    // One second of frames at the skin's rate from the busy time, over and over: every run
+    // averages the same frames, however many iterations it makes (a flash or a strobe lasts well
+    // under a second, and a run that only counted on would mostly measure the quiet rest).
+    constexpr int framesPerCycle = 25;
+
+    double frameTime (int themeId, int frame)
+    {
+        return busyTime (themeId) + (double) (frame % framesPerCycle) / 25.0;
+    }
+
     void BM_Frame (benchmark::State& state)
     {
         const auto themeId = (int) state.range (0);
         const auto scale = (float) state.range (1);
         juce::Image image (juce::Image::ARGB, (int) (width * scale), (int) (height * scale), true, juce::SoftwareImageType());
         const auto transform = canvasTransform (scale);
-        auto t = busyTime (themeId);
+        int frame = 0;
 
         for (auto _ : state)
         {
             juce::Graphics g (image);
             g.addTransform (transform);
-            SkinAnimations::paint (g, themeId, t, 0.35f);
-            t += 1.0 / 25.0; // the skin's frame rate: DnB renders its fields on every frame
+            SkinAnimations::paint (g, themeId, frameTime (themeId, frame++), 0.35f); // DnB renders its fields on every frame
         }
+        state.SetLabel ("theme " + std::to_string (themeId) + " scale " + std::to_string ((int) scale));
+    }
+
+    /** One animation frame of a window: the editor and its panels each paint their part of the
+        skin background (picture, live layer and veil) at the frame's time. */
+    void BM_WindowBackgroundFrame (benchmark::State& state)
+    {
+        const auto themeId = (int) state.range (0);
+        const auto scale = (float) state.range (1);
+        setCurrentTheme (themeId);
+        auto& skin = SkinBackground::getInstance();
+        skin.setSource (SkinBackground::themeDefault, {}, 0.35f);
+        skin.setAnimate (true);
+
+        juce::Component editor, root;
+        root.setComponentID (SkinBackground::contentRootId);
+        editor.setSize (width, height);
+        editor.addAndMakeVisible (root);
+        root.setBounds (editor.getLocalBounds());
+
+        // Header, analyser, footer and hint bar, the way the editor stacks them.
+        std::array<juce::Component, 4> panels;
+        const std::array<juce::Rectangle<int>, 4> bounds { { { 0, 0, width, 40 }, { 0, 40, width, 496 },
+                                                             { 0, 536, width, 40 }, { 0, 576, width, 24 } } };
+        for (size_t i = 0; i < panels.size(); ++i)
+        {
+            root.addAndMakeVisible (panels[i]);
+            panels[i].setBounds (bounds[i]);
+        }
+
+        juce::Image image (juce::Image::RGB, (int) (width * scale), (int) (height * scale), false, juce::SoftwareImageType());
+        int frame = 0;
+
+        for (auto _ : state)
+        {
+            const auto t = frameTime (themeId, frame++);
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            skin.paintAt (g, editor, t);
+
+            for (size_t i = 0; i < panels.size(); ++i)
+            {
+                const juce::Graphics::ScopedSaveState save (g);
+                g.reduceClipRegion (bounds[i]);
+                g.setOrigin (bounds[i].getPosition());
+                skin.paintAt (g, panels[i], t);
+            }
+        }
+
+        skin.reset();
+        setCurrentTheme (2);
         state.SetLabel ("theme " + std::to_string (themeId) + " scale " + std::to_string ((int) scale));
     }
 
@@ -80,10 +144,11 @@ namespace
         const auto themeId = (int) state.range (0);
         juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
         const auto transform = canvasTransform (1.0f);
-        auto t = busyTime (themeId);
+        int frame = 0;
 
         for (auto _ : state)
         {
+            const auto t = frameTime (themeId, frame++);
             juce::Graphics g (image);
             for (int row = 0; row < 4; ++row)
                 for (int column = 0; column < 5; ++column)
@@ -93,12 +158,12 @@ namespace
                     g.addTransform (transform);
                     SkinAnimations::paint (g, themeId, t, 0.35f);
                 }
-            t += 1.0 / 25.0;
         }
     }
 }
 
 BENCHMARK (BM_Frame)->ArgsProduct ({ { 3, 4, 5, 6, 7, 8, 9 }, { 1, 2 } })->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_WindowBackgroundFrame)->ArgsProduct ({ { 6, 8 }, { 1, 2 } })->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_DnbCachedFields)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_DnbFieldRender)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FrameInTwentySlices)->DenseRange (3, 9)->Unit (benchmark::kMicrosecond);

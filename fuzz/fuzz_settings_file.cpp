@@ -1,6 +1,7 @@
 // Feeds bytes to the settings store as the settings file: opened through the gate, every value
-// read and split into lines as the recent-files list is, one value set, the file saved (JUCE's
-// save parses values again) and opened once more.
+// read as a real and split into lines as the recent-files list is, one value set, the file saved
+// (JUCE's save parses values again) and opened once more. What was stored and saved must read
+// back from a file that is kept, never set aside: a file this program wrote always reads back.
 
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
     auto options = makeSettingsOptions();
     options.millisecondsBeforeSaving = -1;
 
+    juce::String stored;
+    bool kept = false;
+
     {
         auto settings = GatedPropertiesFile::open (file, options);
         const auto values = settings->getAllProperties().getAllValues();
@@ -31,13 +35,21 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
         for (const auto& value : values)
             juce::StringArray::fromTokens (value, "\n", {});
 
-        settings->setValue ("refRecentFiles", values.isEmpty() ? juce::String ("/a\n/b") : values[values.size() - 1]);
-        settings->saveIfNeeded();
+        for (const auto& key : settings->getAllProperties().getAllKeys())
+            readReal (*settings, key, 0.0);
+
+        stored = values.isEmpty() ? juce::String ("/a\n/b") : values[values.size() - 1];
+        settings->setValue ("refRecentFiles", stored);
+        kept = settings->containsKey ("refRecentFiles") && settings->saveIfNeeded() && file.existsAsFile();
     }
 
     {
         auto again = GatedPropertiesFile::open (file, options);
-        juce::StringArray::fromTokens (again->getValue ("refRecentFiles"), "\n", {});
+        const auto readBack = again->getValue ("refRecentFiles");
+        juce::StringArray::fromTokens (readBack, "\n", {});
+
+        if (kept && (readBack != stored || ! file.existsAsFile()))
+            std::abort();
     }
 
     file.deleteFile();

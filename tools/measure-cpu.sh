@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
 # Measures the standalone application's CPU share (percent of one core, from /proc) over 20 s
 # under Xvfb on a dummy JACK server, silent and with a music-like source, at 1100 x 600 and
-# 1920 x 1080. Usage: tools/measure-cpu.sh [build tree] [seconds]
+# 1920 x 1080, with each thread's wake-ups a second (voluntary and involuntary context switches
+# from /proc/<pid>/task/*/status) and the cold start (launch to the first visible window).
+# Usage: tools/measure-cpu.sh [build tree] [seconds]
+#
+# Environment: ORVANTIS_APP runs another standalone binary (an older build, for before/after
+# figures from one run); ORVANTIS_THEMES lists the theme ids to measure (default 2, the still
+# "Balanced"; 8 is SynthWave); ORVANTIS_SIZES and ORVANTIS_SOURCES narrow the runs.
 #
 # The music-like source is a few JACK clients playing into the standalone's inputs (a sine and
 # two metronomes of other pitches and tempi): a restored state always switches the test signal
@@ -12,7 +18,10 @@ seconds=${2:-20}
 cd "$(dirname "$0")/.."
 
 type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$tree/CMakeCache.txt" 2>/dev/null)
-app="$(pwd)/$tree/Orvantis_artefacts/${type:-RelWithDebInfo}/Standalone/Orvantis"
+app=${ORVANTIS_APP:-"$(pwd)/$tree/Orvantis_artefacts/${type:-RelWithDebInfo}/Standalone/Orvantis"}
+themes=${ORVANTIS_THEMES:-2}
+sizes=${ORVANTIS_SIZES:-"1100x600 1920x1080"}
+sourceKinds=${ORVANTIS_SOURCES:-"silent music"}
 [ -x "$app" ] || { echo "measure-cpu: no standalone application at $app"; exit 1; }
 for tool in jackd jack_lsp jack_connect jack_simple_client jack_metro xvfb-run xdotool; do
     command -v "$tool" > /dev/null || { echo "measure-cpu: $tool is missing"; exit 1; }
@@ -46,8 +55,31 @@ cat > "$work/home/.config/Orvantis.settings" <<'EOF'
 </PROPERTIES>
 EOF
 
+# The product's own settings: the theme under test (its picture animates by default).
+writeProductSettings()
+{
+    mkdir -p "$work/home/.config/Quillmarsh/Orvantis"
+    cat > "$work/home/.config/Quillmarsh/Orvantis/Orvantis.settings" <<EOF
+<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="uiTheme" val="$1"/>
+</PROPERTIES>
+EOF
+}
+
 ticksPerSecond=$(getconf CLK_TCK)
 cpuTicks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+# One line per thread: its id, name and context switches so far (each one a wake-up: the thread
+# slept or was preempted and ran again).
+threadSwitches()
+{
+    for task in /proc/"$1"/task/*; do
+        awk -v id="${task##*/}" '/^Name:/ { $1 = ""; name = substr ($0, 2) }
+             /ctxt_switches/ { n += $2 }
+             END { gsub (/ /, "_", name); print id, name, n }' "$task/status" 2> /dev/null || true
+    done
+}
 
 # One run: the application in a virtual display of the given size, its window at that size,
 # warmed up for 5 s, then measured over the given seconds.
@@ -60,12 +92,14 @@ measure()
     local outerWidth=$((width + 8)) outerHeight=$((height + 34))
     HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
         xvfb-run -a -s "-screen 0 $((outerWidth + 32))x$((outerHeight + 32))x24" bash -c '
+            start=$(date +%s%N)
             "$1" & app=$!
             window=
-            for i in $(seq 50); do
+            for i in $(seq 1000); do
                 window=$(xdotool search --onlyvisible --pid $app 2> /dev/null | tail -n 1) && [ -n "$window" ] && break
-                sleep 0.2
+                sleep 0.01
             done
+            echo $(( ($(date +%s%N) - start) / 1000000 )) > "$4/cold.ms"
             for i in $(seq 20); do
                 [ -n "$window" ] || break
                 xdotool windowsize "$window" "$2" "$3" 2> /dev/null
@@ -98,9 +132,11 @@ measure()
 
     sleep 5
     local before after
+    threadSwitches "$pid" > "$work/switches.before"
     before=$(cpuTicks "$pid")
     sleep "$seconds"
     after=$(cpuTicks "$pid")
+    threadSwitches "$pid" > "$work/switches.after"
 
     for s in "${sources[@]}"; do kill "$s" 2> /dev/null || true; done
     kill "$pid" 2> /dev/null || true
@@ -108,12 +144,22 @@ measure()
 
     awk -v d=$((after - before)) -v hz="$ticksPerSecond" -v s="$seconds" -v w="$width" -v h="$height" -v src="$source" \
         -v win="$(cat "$work/window.size" 2> /dev/null)" \
-        'BEGIN { printf "%-6s %4dx%-4d %5.1f %% of a core   (window with its frame %s)\n", src, w, h, 100.0 * d / hz / s, win }'
+        -v cold="$(cat "$work/cold.ms" 2> /dev/null)" -v theme="$theme" \
+        'BEGIN { printf "theme %d %-6s %4dx%-4d %5.1f %% of a core   cold start %s ms   (window with its frame %s)\n",
+                        theme, src, w, h, 100.0 * d / hz / s, cold, win }'
+
+    # Wake-ups a second of each thread that lived through the whole window, busiest first.
+    awk -v s="$seconds" 'NR == FNR { before[$1] = $3; next }
+         ($1 in before) { rate = ($3 - before[$1]) / s; if (rate >= 0.5) printf "    %8.1f wake-ups/s  %s\n", rate, $2 }' \
+        "$work/switches.before" "$work/switches.after" | sort -rn
 }
 
 echo "CPU share of the standalone over ${seconds} s (JACK dummy, 48 kHz, 512 frames):"
-for size in "1100 600" "1920 1080"; do
-    for source in silent music; do
-        measure $size $source
+for theme in $themes; do
+    writeProductSettings "$theme"
+    for size in $sizes; do
+        for source in $sourceKinds; do
+            measure "${size%x*}" "${size#*x}" "$source"
+        done
     done
 done

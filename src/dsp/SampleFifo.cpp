@@ -185,17 +185,3 @@ int SampleFifo::getNumReady() const noexcept
     const int w = writeIndex.load();
     return indexInside (r, cap) && indexInside (w, cap) ? numReadyFor (r, w, cap) : 0;
 }
-
-void resetFifosExclusively (SampleFifo& live, SampleFifo& ghost, int capacity, juce::SpinLock* producerLock)
-{
-    if (producerLock != nullptr)
-    {
-        const juce::SpinLock::ScopedLockType lock (*producerLock);
-        live.reset (capacity);
-        ghost.reset (capacity);
-        return;
-    }
-
-    live.reset (capacity);
-    ghost.reset (capacity);
-}

@@ -72,10 +72,3 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (SampleFifo)
 };
-
-/** Message thread: resets a view's live and ghost FIFOs to a capacity while their producer cannot
-    push. With the processor's sink-list lock given, the reset runs under it: the audio thread
-    makes one try of that lock per delivery and skips the block while it is held, so no push can
-    store a write index from before the reset. */
-void resetFifosExclusively (SampleFifo& live, SampleFifo& ghost, int capacity, juce::SpinLock* producerLock);
-

@@ -9,7 +9,7 @@ AudioSinkList::AudioSinkList()
     ghostSinks.reserve (4);
 }
 
-void AudioSinkList::addAudioSink (IAudioDataSink* sink, int kind)
+void AudioSinkList::addAudioSink (IAudioDataSink* sink, SinkKind kind)
 {
     if (sink == nullptr)
         return;
@@ -56,7 +56,7 @@ bool AudioSinkList::tryPushSamples (const juce::AudioBuffer<float>& otherBlock,
         return false;
 
     for (auto& e : audioSinks)
-        e.sink->pushSamples (e.kind == mixedOutputKind ? mixedBlock : otherBlock);
+        e.sink->pushSamples (e.kind == SinkKind::mixedOutput ? mixedBlock : otherBlock);
 
     return true;
 }

@@ -14,19 +14,16 @@
 class AudioSinkList
 {
 public:
-    /** Kind of the sink that receives the mixed output while the user listens to the ghost. */
-    static constexpr int mixedOutputKind = 1;
-
     struct Entry
     {
         IAudioDataSink* sink = nullptr;
-        int kind = 0;
+        SinkKind kind = SinkKind::dryInput;
     };
 
     AudioSinkList();
 
     /** Message thread. A null sink is ignored; a sink added twice has two entries. */
-    void addAudioSink (IAudioDataSink* sink, int kind);
+    void addAudioSink (IAudioDataSink* sink, SinkKind kind);
     /** Message thread. Removes every entry with that sink, keeping the order of the others. */
     void removeAudioSink (IAudioDataSink* sink);
     /** Message thread. A null sink is ignored. */
@@ -36,7 +33,7 @@ public:
     /** Message thread (from prepareToPlay): every audio sink's setSampleRate, in list order. */
     void broadcastSampleRate (double sampleRate);
 
-    /** Audio thread, one try of the lock: kind-1 sinks get mixedBlock, all others otherBlock.
+    /** Audio thread, one try of the lock: mixed-output sinks get mixedBlock, all others otherBlock.
         Returns false when the lock was held and nothing was delivered. */
     bool tryPushSamples (const juce::AudioBuffer<float>& otherBlock,
                          const juce::AudioBuffer<float>& mixedBlock) noexcept;

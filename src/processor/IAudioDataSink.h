@@ -2,6 +2,14 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+/** Which block an audio sink receives while the user listens to the ghost: the dry live input,
+    or the mixed output that is heard (the stereo metering panel's). Otherwise both are the same. */
+enum class SinkKind
+{
+    dryInput,
+    mixedOutput
+};
+
 /** What a view offers the processor for the live signal. */
 class IAudioDataSink
 {

@@ -110,7 +110,7 @@ public:
 
     //============================================================================== for the editor
     /** Message thread. */
-    void addAudioSink (IAudioDataSink* sink, int kind) { sinks.addAudioSink (sink, kind); }
+    void addAudioSink (IAudioDataSink* sink, SinkKind kind) { sinks.addAudioSink (sink, kind); }
     void removeAudioSink (IAudioDataSink* sink) { sinks.removeAudioSink (sink); }
     void addGhostSink (IGhostDataSink* sink) { sinks.addGhostSink (sink); }
     void removeGhostSink (IGhostDataSink* sink) { sinks.removeGhostSink (sink); }

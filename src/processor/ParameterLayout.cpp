@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "processor/OnOffParameter.h"
 #include "processor/OrvantisAudioProcessor.h"
 #include "processor/StateIds.h"
 
@@ -27,12 +28,12 @@ juce::AudioProcessorValueTreeState::ParameterLayout OrvantisAudioProcessor::crea
                     NormalisableRange<float> (-60.0f, 12.0f, 0.1f, 1.0f, false), 0.0f, label (" dB")));
     layout.add (std::make_unique<AudioParameterFloat> (pid (ParamIds::dryWet), "Dry/Wet",
                     NormalisableRange<float> (0.0f, 100.0f, 1.0f, 1.0f, false), 100.0f, label ("%")));
-    layout.add (std::make_unique<AudioParameterBool> (pid (ParamIds::bypass), "Bypass", false));
-    layout.add (std::make_unique<AudioParameterBool> (pid (ParamIds::outputPrimaryEnable), "mid", true));
-    layout.add (std::make_unique<AudioParameterBool> (pid (ParamIds::outputSecondaryEnable), "Side", true));
+    layout.add (std::make_unique<OnOffParameter> (pid (ParamIds::bypass), "Bypass", false));
+    layout.add (std::make_unique<OnOffParameter> (pid (ParamIds::outputPrimaryEnable), "mid", true));
+    layout.add (std::make_unique<OnOffParameter> (pid (ParamIds::outputSecondaryEnable), "Side", true));
     layout.add (std::make_unique<AudioParameterFloat> (pid (ParamIds::transientLength), "Transient Length",
                     NormalisableRange<float> (0.1f, 10.0f, 0.1f, 1.0f, false), 1.0f, label (" ms")));
-    layout.add (std::make_unique<AudioParameterBool> (pid (ParamIds::testSignalEnable), "Test Signal", false));
+    layout.add (std::make_unique<OnOffParameter> (pid (ParamIds::testSignalEnable), "Test Signal", false));
     layout.add (std::make_unique<AudioParameterChoice> (pid (ParamIds::testSignalType), "Test Type",
                     StringArray { "Sine", "Sweep", "White Noise", "Pink Noise", "Silence" }, 0));
     layout.add (std::make_unique<AudioParameterFloat> (pid (ParamIds::testSignalFreq), "Test Freq",

@@ -1,6 +1,7 @@
 #include "services/SettingsStore.h"
 
 #include "services/GatedPropertiesFile.h"
+#include "services/XmlGate.h"
 
 #include <atomic>
 #include <cmath>
@@ -121,7 +122,11 @@ void closeSettings (SettingsHandle& handle)
 //==============================================================================
 bool hasFiniteReal (const juce::PropertiesFile& file, const juce::String& key)
 {
-    return file.containsKey (key) && std::isfinite (file.getDoubleValue (key));
+    // The file as a whole is not checked for numbers (an id or a path may hold digits, an "e" and
+    // ten digits): the one value read as a number is, before JUCE's reader sees it.
+    return file.containsKey (key)
+           && ! XmlGate::overflowsJuceNumberReader (file.getValue (key))
+           && std::isfinite (file.getDoubleValue (key));
 }
 
 double readReal (const juce::PropertiesFile& file, const juce::String& key, double fallback)
@@ -299,7 +304,7 @@ void loadLufsScaleRange (float& min, float& max)
 {
     withSettings ([&] (juce::PropertiesFile& file)
     {
-        if (! (file.containsKey (SettingsKeys::lufsScaleMin) && file.containsKey (SettingsKeys::lufsScaleMax)))
+        if (! (hasFiniteReal (file, SettingsKeys::lufsScaleMin) && hasFiniteReal (file, SettingsKeys::lufsScaleMax)))
             return;
 
         const auto storedMin = (float) file.getDoubleValue (SettingsKeys::lufsScaleMin, min);
@@ -327,7 +332,7 @@ void getLufsTarget (float& target)
 {
     withSettings ([&] (juce::PropertiesFile& file)
     {
-        if (! file.containsKey (SettingsKeys::lufsTarget))
+        if (! hasFiniteReal (file, SettingsKeys::lufsTarget))
             return;
 
         // Narrowed first: a huge double becomes an infinite float and is refused too.

@@ -102,8 +102,9 @@ private:
 };
 
 //==============================================================================
-/** Typed reads inside an access. JUCE parses "nan" and "inf" as numbers: a stored real that is not
-    finite reads as if its key were absent. */
+/** Typed reads inside an access. JUCE parses "nan" and "inf" as numbers, and its reader overflows
+    on an exponent of ten or more digits: a stored real that is not finite, or that JUCE could not
+    read safely, reads as if its key were absent. */
 bool hasFiniteReal (const juce::PropertiesFile& file, const juce::String& key);
 double readReal (const juce::PropertiesFile& file, const juce::String& key, double fallback);
 

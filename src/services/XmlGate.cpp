@@ -61,32 +61,77 @@ namespace
         return copy;
     }
 
-    /** Whether the text holds a number whose exponent has ten or more significant digits. JUCE's
-        number reader (every text value that is later read as a number goes through it) gathers
-        the exponent in an int and overflows on such a number. */
-    bool hasExponentJuceOverflows (const char* text, size_t size) noexcept
+    bool isDigit (char c) noexcept { return c >= '0' && c <= '9'; }
+
+    /** Whether the exponent digits from `at` (after an optional sign) have ten or more significant
+        digits. JUCE's number reader gathers them in an int, which overflows there. */
+    bool isOverflowingExponent (const char* text, size_t size, size_t at) noexcept
     {
-        const auto isDigit = [] (char c) { return c >= '0' && c <= '9'; };
+        if (at < size && (text[at] == '+' || text[at] == '-'))
+            ++at;
 
+        while (at < size && text[at] == '0')
+            ++at;
+
+        size_t digits = 0;
+        for (; at < size && isDigit (text[at]); ++at)
+            ++digits;
+
+        return digits >= 10;
+    }
+
+    /** Whether the text holds digits followed by such an exponent, word boundaries or not. */
+    bool hasOverflowingExponentAnywhere (const char* text, size_t size) noexcept
+    {
         for (size_t i = 1; i < size; ++i)
-        {
-            if ((text[i] != 'e' && text[i] != 'E') || ! (isDigit (text[i - 1]) || text[i - 1] == '.'))
-                continue;
-
-            size_t j = i + 1;
-            if (j < size && (text[j] == '+' || text[j] == '-'))
-                ++j;
-
-            while (j < size && text[j] == '0')
-                ++j;
-
-            size_t digits = 0;
-            for (; j < size && isDigit (text[j]); ++j)
-                ++digits;
-
-            if (digits >= 10)
+            if ((text[i] == 'e' || text[i] == 'E') && (isDigit (text[i - 1]) || text[i - 1] == '.')
+                && isOverflowingExponent (text, size, i + 1))
                 return true;
+
+        return false;
+    }
+
+    bool isJuceWhitespace (char c) noexcept { return c == ' ' || (c >= 9 && c <= 13); }
+
+    /** Whether JUCE's number reader, reading from the start of the text, overflows: it skips
+        blanks and a sign, takes digits with at most one point, and reads an exponent only after
+        at least one digit. */
+    bool startsWithOverflowingNumber (const char* text, size_t size) noexcept
+    {
+        size_t i = 0;
+        while (i < size && isJuceWhitespace (text[i]))
+            ++i;
+
+        if (i < size && (text[i] == '+' || text[i] == '-'))
+            ++i;
+
+        bool digitFound = false, pointFound = false;
+
+        for (; i < size; ++i)
+        {
+            if (isDigit (text[i]))
+                digitFound = true;
+            else if (text[i] == '.' && ! pointFound)
+                pointFound = true;
+            else
+                break;
         }
+
+        return digitFound && i < size && (text[i] == 'e' || text[i] == 'E') && isOverflowingExponent (text, size, i + 1);
+    }
+
+    bool isWordCharacter (char c) noexcept
+    {
+        return isDigit (c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    }
+
+    /** Whether any token of the text (its start, or what follows a character that is not a
+        letter, digit or underscore) starts with a number JUCE's reader overflows on. */
+    bool hasTokenStartingWithOverflowingNumber (const std::string& text) noexcept
+    {
+        for (size_t i = 0; i < text.size(); ++i)
+            if ((i == 0 || ! isWordCharacter (text[i - 1])) && startsWithOverflowingNumber (text.data() + i, text.size() - i))
+                return true;
 
         return false;
     }
@@ -110,10 +155,14 @@ namespace
     {
         XML_Parser parser;
         int maxDepth;
+        XmlGate::NumberCheck numbers;
         int depth = 0;
         bool refused = false;
         juce::String rootName;
         size_t rootStartTagEnd = 0;
+        // The decoded text since the last tag: expat hands it over in pieces, and JUCE reads an
+        // element's text (references resolved) as one value.
+        std::string text;
 
         void refuse()
         {
@@ -123,9 +172,38 @@ namespace
 
         static Checker& of (void* userData) { return *static_cast<Checker*> (userData); }
 
+        // Values are judged as JUCE reads them, references resolved.
+        bool isReadableValue (const std::string& value) const noexcept
+        {
+            switch (numbers)
+            {
+                case XmlGate::NumberCheck::atTokenStart: return ! hasTokenStartingWithOverflowingNumber (value);
+                case XmlGate::NumberCheck::anywhere:     return ! hasOverflowingExponentAnywhere (value.data(), value.size());
+                case XmlGate::NumberCheck::none:         break;
+            }
+
+            return true;
+        }
+
+        void checkText()
+        {
+            if (! isReadableValue (text))
+                refuse();
+
+            text.clear();
+        }
+
+        static void characterData (void* userData, const XML_Char* data, int length)
+        {
+            auto& self = of (userData);
+            if (self.numbers != XmlGate::NumberCheck::none)
+                self.text.append (data, (size_t) length);
+        }
+
         static void startElement (void* userData, const XML_Char* name, const XML_Char** attributes)
         {
             auto& self = of (userData);
+            self.checkText();
 
             if (self.depth == 0)
             {
@@ -137,13 +215,15 @@ namespace
                 return self.refuse();
 
             for (auto** a = attributes; *a != nullptr; a += 2)
-                if (! isAsciiName (*a))
+                if (! isAsciiName (*a) || ! self.isReadableValue (a[1]))
                     return self.refuse();
         }
 
         static void endElement (void* userData, const XML_Char*)
         {
-            --of (userData).depth;
+            auto& self = of (userData);
+            self.checkText();
+            --self.depth;
         }
 
         // JUCE skips a processing instruction inside an element only where no text follows it,
@@ -176,16 +256,17 @@ namespace
         }
     };
 
-    bool passesExpat (const std::string& text, int maxDepth, juce::String& rootName, size_t& rootStartTagEnd)
+    bool passesExpat (const std::string& text, XmlGate::Limits limits, juce::String& rootName, size_t& rootStartTagEnd)
     {
         // The encoding given here overrides the document's own declaration: JUCE reads UTF-8 only.
         XML_Parser parser = XML_ParserCreate ("UTF-8");
         if (parser == nullptr)
             return false;
 
-        Checker checker { parser, maxDepth };
+        Checker checker { parser, limits.maxDepth, limits.numbers };
         XML_SetUserData (parser, &checker);
         XML_SetElementHandler (parser, Checker::startElement, Checker::endElement);
+        XML_SetCharacterDataHandler (parser, Checker::characterData);
         XML_SetProcessingInstructionHandler (parser, Checker::processingInstruction);
         XML_SetStartDoctypeDeclHandler (parser, Checker::startDoctype);
         XML_SetEntityDeclHandler (parser, Checker::entityDeclaration);
@@ -219,12 +300,15 @@ std::optional<XmlGate::Document> XmlGate::check (const void* data, size_t size, 
 
     // expat checks the encoding as it parses; this also covers what it does not parse closely
     // (comments, the parts after the root) and makes the text safe for JUCE's strings.
-    if (! isValidUtf8 (text, size) || std::memchr (text, 0, size) != nullptr || hasExponentJuceOverflows (text, size))
+    if (! isValidUtf8 (text, size) || std::memchr (text, 0, size) != nullptr)
+        return {};
+
+    if (limits.numbers == NumberCheck::anywhere && hasOverflowingExponentAnywhere (text, size))
         return {};
 
     Document document;
 
-    if (! passesExpat (withJuceReferencesNeutralised (text, size), limits.maxDepth, document.rootName, document.rootStartTagEnd))
+    if (! passesExpat (withJuceReferencesNeutralised (text, size), limits, document.rootName, document.rootStartTagEnd))
         return {};
 
     document.rootStartTagEnd += markSize;
@@ -285,6 +369,12 @@ bool XmlGate::isValidUtf8 (const void* data, size_t size) noexcept
     }
 
     return true;
+}
+
+bool XmlGate::overflowsJuceNumberReader (const juce::String& text)
+{
+    const auto utf8 = text.toRawUTF8();
+    return startsWithOverflowingNumber (utf8, std::strlen (utf8));
 }
 
 bool XmlGate::wouldBeSavedAsXml (const juce::String& value)

@@ -259,7 +259,7 @@ TEST (SampleFifoConcurrency, ResetUnderTheSinkLockWhileTheAudioThreadDelivers)
     SampleFifo fifo (capacity, capacity);
     FifoSink sink (fifo);
     AudioSinkList sinks;
-    sinks.addAudioSink (&sink, 0);
+    sinks.addAudioSink (&sink, SinkKind::dryInput);
     std::atomic<bool> stop { false };
 
     std::thread audio ([&]
@@ -273,9 +273,17 @@ TEST (SampleFifoConcurrency, ResetUnderTheSinkLockWhileTheAudioThreadDelivers)
                 std::this_thread::yield();
                 continue;
             }
-            fillRamp (block.getWritePointer (0), 64, counter);
+            // A refused delivery is a skipped block, as on a real audio thread: the ramp moves on
+            // only for what was delivered, so it never runs past where a float stops counting
+            // however long the consumer holds the lock.
+            float next = counter;
+            fillRamp (block.getWritePointer (0), 64, next);
             block.copyFrom (1, 0, block, 0, 0, 64);
-            sinks.tryPushSamples (block);
+
+            if (sinks.tryPushSamples (block))
+                counter = next;
+            else
+                std::this_thread::yield();
         }
     });
 

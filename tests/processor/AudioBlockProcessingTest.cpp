@@ -24,8 +24,8 @@ struct AudioRoad : testing::Test
         }
         processor.setPlayHead (&playHead);
         processor.setRateAndBufferSizeDetails (rate, maxBlock);
-        processor.addAudioSink (&meter, 1);
-        processor.addAudioSink (&view, 0);
+        processor.addAudioSink (&meter, SinkKind::mixedOutput);
+        processor.addAudioSink (&view, SinkKind::dryInput);
         processor.addGhostSink (&ghost);
         processor.prepareToPlay (rate, maxBlock);
     }

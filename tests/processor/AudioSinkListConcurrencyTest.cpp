@@ -49,7 +49,7 @@ TEST (AudioSinkListConcurrency, AudioThreadNeverSeesASinkAfterItsRemovalReturned
     for (int i = 0; i < 2000 || (delivered.load() + skipped.load() < 2000 && i < 10000000); ++i)
     {
         sink.registered = true;
-        list.addAudioSink (&sink, i % 2);
+        list.addAudioSink (&sink, i % 2 == 0 ? SinkKind::dryInput : SinkKind::mixedOutput);
         list.addGhostSink (&sink);
         std::this_thread::yield();
         list.removeAudioSink (&sink);

@@ -17,13 +17,13 @@ juce::AudioBuffer<float> blockOf (float value, int n = 16)
 }
 }
 
-TEST (AudioSinkList, RoutesTheMixedBlockToKindOneAndTheOtherBlockToEveryOtherKind)
+TEST (AudioSinkList, RoutesTheMixedBlockToMixedOutputSinksAndTheOtherBlockToDryOnes)
 {
     AudioSinkList list;
     RecordingAudioSink meter, spectrum, loudness;
-    list.addAudioSink (&spectrum, 0);
-    list.addAudioSink (&meter, 1);
-    list.addAudioSink (&loudness, 7);
+    list.addAudioSink (&spectrum, SinkKind::dryInput);
+    list.addAudioSink (&meter, SinkKind::mixedOutput);
+    list.addAudioSink (&loudness, SinkKind::dryInput);
 
     ASSERT_TRUE (list.tryPushSamples (blockOf (0.25f), blockOf (0.75f)));
     EXPECT_FLOAT_EQ (spectrum.blocks.at (0).first0, 0.25f);
@@ -38,9 +38,9 @@ TEST (AudioSinkList, DoubleRegistrationDeliversTwiceAndOneRemovalRemovesBoth)
 {
     AudioSinkList list;
     RecordingAudioSink a, b;
-    list.addAudioSink (&a, 0);
-    list.addAudioSink (&b, 0);
-    list.addAudioSink (&a, 0);
+    list.addAudioSink (&a, SinkKind::dryInput);
+    list.addAudioSink (&b, SinkKind::dryInput);
+    list.addAudioSink (&a, SinkKind::dryInput);
     list.tryPushSamples (blockOf (1.0f));
     EXPECT_EQ (a.blocks.size(), 2u);
     EXPECT_EQ (b.blocks.size(), 1u);
@@ -57,12 +57,12 @@ TEST (AudioSinkList, NullAndUnknownSinksLeaveTheListsUnchanged)
     AudioSinkList list;
     RecordingAudioSink a, stranger;
     RecordingGhostSink g, ghostStranger;
-    list.addAudioSink (nullptr, 0);
+    list.addAudioSink (nullptr, SinkKind::dryInput);
     list.addGhostSink (nullptr);
     EXPECT_EQ (list.getNumAudioSinks(), 0);
     EXPECT_EQ (list.getNumGhostSinks(), 0);
 
-    list.addAudioSink (&a, 0);
+    list.addAudioSink (&a, SinkKind::dryInput);
     list.addGhostSink (&g);
     list.removeAudioSink (&stranger);
     list.removeGhostSink (&ghostStranger);
@@ -95,7 +95,7 @@ TEST (AudioSinkList, EveryDeliveryFailsItsSingleTryWhileTheLockIsHeld)
     AudioSinkList list;
     RecordingAudioSink a;
     RecordingGhostSink g;
-    list.addAudioSink (&a, 0);
+    list.addAudioSink (&a, SinkKind::dryInput);
     list.addGhostSink (&g);
 
     {
@@ -119,8 +119,8 @@ TEST (AudioSinkList, BroadcastsTheSampleRateToAudioSinksInOrder)
 {
     AudioSinkList list;
     RecordingAudioSink a, b;
-    list.addAudioSink (&a, 0);
-    list.addAudioSink (&b, 1);
+    list.addAudioSink (&a, SinkKind::dryInput);
+    list.addAudioSink (&b, SinkKind::mixedOutput);
     list.broadcastSampleRate (96000.0);
     EXPECT_EQ (a.sampleRates, std::vector<double> ({ 96000.0 }));
     EXPECT_EQ (b.sampleRates, std::vector<double> ({ 96000.0 }));

@@ -343,3 +343,40 @@ TEST (PluginState, TheRestoredChannelModeReachesTheAudioWithoutAnEditor)
         EXPECT_NEAR (buffer.getSample (1, 479), c.right, 1e-4f) << "channelMode " << c.mode;
     }
 }
+
+TEST (PluginState, OnOffParametersReadBackAfterARestoreWhatTheHostReadBeforeTheSave)
+{
+    // What a host validator does: an in-between value written to each switch, the state saved,
+    // another value written, the state restored. The host must read what it read before the save.
+    struct Case { const char* id; bool switchedOffByARestore; };
+    const Case cases[] = {
+        { "bypass", false },
+        { "outputPrimaryEnable", false },
+        { "outputSecondaryEnable", false },
+        { "testSignalEnable", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const float written : { 0.62f, 0.38f })
+        {
+            SCOPED_TRACE (juce::String (c.id) + " written as " + juce::String (written));
+            OrvantisAudioProcessor p;
+            auto* param = p.parameters.getParameter (c.id);
+            const float other = written > 0.5f ? 0.1f : 0.9f;
+
+            param->setValueNotifyingHost (written);
+            const float read = param->getValue();
+            EXPECT_FLOAT_EQ (read, written > 0.5f ? 1.0f : 0.0f);
+
+            juce::MemoryBlock saved;
+            p.getStateInformation (saved);
+            param->setValueNotifyingHost (other);
+            EXPECT_FLOAT_EQ (param->getValue(), other > 0.5f ? 1.0f : 0.0f);
+
+            p.setStateInformation (saved.getData(), (int) saved.getSize());
+            EXPECT_FLOAT_EQ (param->getValue(), c.switchedOffByARestore ? 0.0f : read);
+            EXPECT_FLOAT_EQ (plain (p, c.id), param->getValue());
+        }
+    }
+}

@@ -206,6 +206,37 @@ TEST_F (AnalyticsManagerTest, TheClientIdIsARandomVersion4UuidKeptAcrossStarts)
     EXPECT_EQ (made.size(), 200u);
 }
 
+TEST_F (AnalyticsManagerTest, AStoredClientIdIsSentAsItIsWhateverDigitsItHolds)
+{
+    // Random ids that hold digits, an "e" and ten or more digits, about one in a hundred and
+    // thirty: the settings file that holds one must never be taken for damaged.
+    const char* const ids[] = {
+        "55f5e30806434934924c98639092065c", "1792e43312234612a1ce5c02a87664fa",
+        "6f57c43bb0e048699826194e0d56ca3c", "bbff9c06e592444785370c63ff379993",
+    };
+
+    for (const auto* id : ids)
+    {
+        clearSettings();
+        const int before = server.getNumRequests();
+        setAnalyticsConsent (true);
+        setAnalyticsClientId (id);
+
+        auto manager = makeManager();
+        EXPECT_EQ (manager->getAnalyticsClientId(), juce::String (id));
+        manager->trackEvent (AnalyticsEvent::editorOpened());
+        ASSERT_TRUE (server.waitForRequests (before + 2)) << id;
+        waitUntilIdle (*manager);
+
+        const auto requests = server.getRequests();
+        for (size_t i = (size_t) before; i < requests.size(); ++i)
+            EXPECT_EQ (parseBody (requests[i])["client_id"].toString(), juce::String (id));
+
+        EXPECT_TRUE (getAnalyticsConsent()) << id;
+        EXPECT_EQ (rawValue ("analyticsClientId").toString(), juce::String (id));
+    }
+}
+
 TEST_F (AnalyticsManagerTest, DestroyingDuringARequestCancelsItAndDropsTheQueue)
 {
     setAnalyticsConsent (true);

@@ -42,6 +42,8 @@ TEST_F (SettingsReadRules, EveryKeyFollowsItsReadRuleAndClamp)
         { "uiScale", "abc", uiScale, 1.25 },
         { "uiScale", "nan", uiScale, 1.25 },
         { "uiScale", "inf", uiScale, 1.25 },
+        // JUCE's reader gathers the exponent in an int: this one wraps to 0 and would read 1.5.
+        { "uiScale", "1.5e4294967296", uiScale, 1.25 },
         { "uiTheme", nullptr, uiTheme, 2 },
         { "uiTheme", "7", uiTheme, 7 },
         { "uiTheme", "0", uiTheme, 0 },
@@ -60,6 +62,7 @@ TEST_F (SettingsReadRules, EveryKeyFollowsItsReadRuleAndClamp)
         { "displayBrightness", "5", [] { return (double) getDisplayBrightness(); }, 5.0 },
         { "displayBrightness", "nan", [] { return (double) getDisplayBrightness(); }, 1.0 },
         { "displayBrightness", "1e300", [] { return (double) getDisplayBrightness(); }, 1.0 },   // infinite as a float
+        { "displayBrightness", " 1.7E+04294967296", [] { return (double) getDisplayBrightness(); }, 1.0 },
         { "skinBgMode", "7", [] { return (double) loadSkinBackgroundSettings().mode; }, 2 },
         { "skinBgMode", "-3", [] { return (double) loadSkinBackgroundSettings().mode; }, 0 },
         { "skinBgOpacity", nullptr, [] { return (double) loadSkinBackgroundSettings().opacity; }, 0.35 },
@@ -72,6 +75,7 @@ TEST_F (SettingsReadRules, EveryKeyFollowsItsReadRuleAndClamp)
         { "lufsTarget", "-14", [] { return lufsTargetOr (-7.0f); }, -14 },
         { "lufsTarget", "nan", [] { return lufsTargetOr (-7.0f); }, -7 },
         { "lufsTarget", "1e300", [] { return lufsTargetOr (-7.0f); }, -7 },
+        { "lufsTarget", "-14e4294967296", [] { return lufsTargetOr (-7.0f); }, -7 },
         { "lufsStartupUnit", nullptr, [] { return (double) getLufsStartupUnit(); }, -1 },
         { "lufsStartupUnit", "2", [] { return (double) getLufsStartupUnit(); }, 2 },
         { "lufsStartupUnit", "3", [] { return (double) getLufsStartupUnit(); }, -1 },
@@ -111,6 +115,7 @@ TEST_F (SettingsReadRules, LufsScaleRangeIsReplacedOnlyByAWholeValidPair)
         { nullptr, "-3", -15, 2 },
         { "nan", "-3", -15, 2 },
         { "-20", "inf", -15, 2 },
+        { "-20e4294967296", "-3", -15, 2 },
     };
 
     for (const auto& c : cases)
@@ -332,4 +337,31 @@ TEST_F (SettingsFile, NonFiniteRealReadsAsAbsentForTheGenericReaders)
     EXPECT_FALSE (hasFiniteReal (settings.file(), "missing"));
     EXPECT_DOUBLE_EQ (readReal (settings.file(), "a", 7.0), 7.0);
     EXPECT_DOUBLE_EQ (readReal (settings.file(), "c", 7.0), 2.5);
+}
+
+TEST_F (SettingsFile, TextsHoldingAnExponentRunReadBackAndTheFileIsKept)
+{
+    // Random client ids and file names that hold digits, an "e" and ten or more digits: none of
+    // them is read as a number, so neither they nor the rest of the file may be lost.
+    const char* const texts[] = {
+        "55f5e30806434934924c98639092065c", "1792e43312234612a1ce5c02a87664fa",
+        "6f57c43bb0e048699826194e0d56ca3c", "bbff9c06e592444785370c63ff379993",
+        "/mix/take_3fe2e12345678901.wav", "1e12345678901",
+    };
+
+    for (const auto* text : texts)
+    {
+        clearSettings();
+        setAnalyticsConsent (true);
+        setAnalyticsClientId (text);
+        setReferenceBrowseFolder (text);
+        setUiTheme (5);
+
+        // A later access opens the file again through the gate.
+        EXPECT_EQ (getAnalyticsClientId(), juce::String (text)) << text;
+        EXPECT_EQ (getReferenceBrowseFolder(), juce::String (text)) << text;
+        EXPECT_TRUE (getAnalyticsConsent()) << text;
+        EXPECT_EQ (getUiTheme(), 5) << text;
+        EXPECT_EQ (rawValue ("analyticsClientId").toString(), juce::String (text)) << text;
+    }
 }

@@ -70,6 +70,39 @@ TEST (XmlGate, JudgesDocumentsTheWayTheStandardDoes)
         EXPECT_EQ (passes (c.bytes), c.passes) << c.what;
 }
 
+TEST (XmlGate, ANumberJuceOverflowsOnIsRefusedOnlyWhereItIsReadAsOne)
+{
+    // Random ids and file names hold digits, an "e" and ten digits now and then; only a number
+    // that a reader takes from the start of a value or one of its tokens reaches JUCE's reader.
+    struct Case { const char* value; bool state, settings, picture; };
+    const Case cases[] = {
+        { "55f5e30806434934924c98639092065c", true, true, false },
+        { "1792e43312234612a1ce5c02a87664fa", false, true, false },
+        { "6f57c43bb0e048699826194e0d56ca3c", true, true, false },
+        { "bbff9c06e592444785370c63ff379993", true, true, false },
+        { "/mix/take_3fe2e12345678901.wav", true, true, false },
+        { "/mix/2e12345678901.wav", false, true, false },
+        { "0.5 1e12345678901", false, true, false },
+        { "  -.5E+0012345678901", false, true, false },
+        { "&#49;e12345678901", false, true, false },
+        { "1e123456789", true, true, true },
+        { "file-e1234567890", true, true, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto inAttribute = "<PROPERTIES><VALUE name=\"k\" val=\"" + std::string (c.value) + "\"/></PROPERTIES>";
+        const auto inText = "<r><c>" + std::string (c.value) + "</c></r>";
+        EXPECT_EQ (passes (inAttribute, XmlGate::stateLimits), c.state) << c.value;
+        EXPECT_EQ (passes (inText, XmlGate::stateLimits), c.state) << c.value;
+        EXPECT_EQ (passes (inAttribute, XmlGate::settingsLimits), c.settings) << c.value;
+        EXPECT_EQ (passes (inAttribute, XmlGate::pictureLimits), c.picture) << c.value;
+    }
+
+    // Text that expat hands over in pieces is judged as the one value JUCE reads.
+    EXPECT_FALSE (passes ("<r>1e123<![CDATA[45]]>678901</r>"));
+}
+
 TEST (XmlGate, WhatJuceWritesAlwaysReadsBack)
 {
     // A file name may hold control characters, and a string made from invalid bytes may hold

@@ -41,7 +41,6 @@ OrvantisAudioProcessorEditor::OrvantisAudioProcessorEditor (OrvantisAudioProcess
     hintBar.setHint (hintManager.getTopContent());
 
     registerViewSinks();
-    registerMeterPanels();
     applyLoudnessSettings();
 
     contentRoot.addChildComponent (divider);
@@ -137,7 +136,7 @@ OrvantisAudioProcessorEditor::~OrvantisAudioProcessorEditor()
     presetManager.applyDisplayState = nullptr;
     presetManager.onParametersLoaded = nullptr;
 
-    unregisterSinks();
+    sinkRegistration.reset();
     hintManager.setCallback (nullptr);
     clearChildCallbacks();
     performanceDisplay.setProcessor (nullptr);
@@ -164,43 +163,17 @@ void OrvantisAudioProcessorEditor::applyLookSettings()
 
 void OrvantisAudioProcessorEditor::registerViewSinks()
 {
-    analyser.setSinkLock (&orvantisProcessor.getSinkLock());
+    contentRoot.addChildComponent (stereoPanel);
+    contentRoot.addChildComponent (loudnessPanel);
 
-    for (const auto& r : getAudioSinkRegistrations())
-        if (r.sink == &analyser || r.sink == &oscilloscope || r.sink == &waterfall)
-            orvantisProcessor.addAudioSink (r.sink, r.kind);
-
-    for (auto* ghost : getGhostSinkRegistrations())
-        orvantisProcessor.addGhostSink (ghost);
-
-    for (auto* view : std::initializer_list<AudioVisualizerBase*> { &analyser, &oscilloscope, &waterfall })
-        view->setSampleRate (orvantisProcessor.getSampleRate());
-}
-
-void OrvantisAudioProcessorEditor::registerMeterPanels()
-{
-    for (const auto& r : getAudioSinkRegistrations())
-    {
-        auto* panel = r.sink == &stereoPanel ? static_cast<AudioVisualizerBase*> (&stereoPanel)
-                    : r.sink == &loudnessPanel ? static_cast<AudioVisualizerBase*> (&loudnessPanel) : nullptr;
-        if (panel == nullptr)
-            continue;
-
-        contentRoot.addChildComponent (*panel);
-        orvantisProcessor.addAudioSink (r.sink, r.kind);
-        panel->setSampleRate (orvantisProcessor.getSampleRate());
-    }
-}
-
-std::array<OrvantisAudioProcessorEditor::SinkRegistration, 5> OrvantisAudioProcessorEditor::getAudioSinkRegistrations() noexcept
-{
-    return { { { &analyser, 0 }, { &oscilloscope, 0 }, { &waterfall, 0 },
-               { &stereoPanel, AudioSinkList::mixedOutputKind }, { &loudnessPanel, 0 } } };
-}
-
-std::array<IGhostDataSink*, 3> OrvantisAudioProcessorEditor::getGhostSinkRegistrations() noexcept
-{
-    return { &analyser, &oscilloscope, &waterfall };
+    sinkRegistration = std::make_unique<ViewSinkRegistration> (
+        orvantisProcessor,
+        std::vector<ViewSinkRegistration::AudioSink> { { &analyser, SinkKind::dryInput },
+                                                      { &oscilloscope, SinkKind::dryInput },
+                                                      { &waterfall, SinkKind::dryInput },
+                                                      { &stereoPanel, SinkKind::mixedOutput },
+                                                      { &loudnessPanel, SinkKind::dryInput } },
+        std::vector<AudioVisualizerBase*> { &analyser, &oscilloscope, &waterfall });
 }
 
 void OrvantisAudioProcessorEditor::applyLoudnessSettings()
@@ -269,17 +242,6 @@ void OrvantisAudioProcessorEditor::applyWindowSize()
 }
 
 //==============================================================================
-void OrvantisAudioProcessorEditor::unregisterSinks()
-{
-    const auto ghosts = getGhostSinkRegistrations();
-    for (auto it = ghosts.rbegin(); it != ghosts.rend(); ++it)
-        orvantisProcessor.removeGhostSink (*it);
-
-    const auto sinks = getAudioSinkRegistrations();
-    for (auto it = sinks.rbegin(); it != sinks.rend(); ++it)
-        orvantisProcessor.removeAudioSink (it->sink);
-}
-
 void OrvantisAudioProcessorEditor::clearChildCallbacks()
 {
     analyser.onDragAudition = nullptr;

@@ -27,6 +27,7 @@
 #include "ui/editor/SnapshotWriter.h"
 #include "ui/editor/SpaceInvadersOverlay.h"
 #include "ui/editor/UIController.h"
+#include "ui/editor/ViewSinkRegistration.h"
 #include "ui/editor/ViewSnapshot.h"
 #include "ui/look/OrvantisLookAndFeel.h"
 #include "ui/preferences/CalibrationPanel.h"
@@ -121,17 +122,8 @@ public:
     void tickBackgroundAnimation();
 
     //============================================================================== inspection
-    /** One registration with the processor's sink lists, in registration order. */
-    struct SinkRegistration
-    {
-        IAudioDataSink* sink;
-        int kind;
-    };
-
-    /** The audio sinks in the order they are registered (teardown removes them in reverse). */
-    std::array<SinkRegistration, 5> getAudioSinkRegistrations() noexcept;
-    /** The ghost sinks in the order they are registered (teardown removes them in reverse). */
-    std::array<IGhostDataSink*, 3> getGhostSinkRegistrations() noexcept;
+    /** The views' registration with the processor's sink lists (null only during teardown). */
+    const ViewSinkRegistration* getSinkRegistration() const noexcept { return sinkRegistration.get(); }
 
     SpectrumAnalyzer& getAnalyzer() noexcept { return analyser; }
     OscilloscopeView& getOscilloscope() noexcept { return oscilloscope; }
@@ -239,7 +231,6 @@ private:
     //============================================================================== construction steps
     void applyLookSettings();
     void registerViewSinks();
-    void registerMeterPanels();
     void applyLoudnessSettings();
     void wireHintBarPills();
     void applyViewSettings();
@@ -262,7 +253,6 @@ private:
 
     //============================================================================== teardown steps
     void pushDisplayStateAtTeardown();
-    void unregisterSinks();
     void clearChildCallbacks();
     void saveWindowSettings();
 
@@ -300,6 +290,7 @@ private:
     bool stereoPanelShown = false;
     LufsMeterPanel loudnessPanel;
     bool loudnessPanelShown = false;
+    std::unique_ptr<ViewSinkRegistration> sinkRegistration;
     ReferencePanel referenceStrip;
     bool referenceStripOpen = false;
     int meteringWidth = 180;

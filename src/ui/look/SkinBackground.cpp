@@ -150,12 +150,23 @@ void SkinBackground::reset()
     clear();
     loaded = false;
     renderCount = 0;
+    frameCount = 0;
 }
 
 void SkinBackground::clearRenderCache()
 {
     for (auto& entry : renderCache)
         entry = {};
+
+    frame = {};
+    frameRenderKey = -1;
+    ++renderKeySerial;
+}
+
+bool SkinBackground::isRenderKeyCurrent() const noexcept
+{
+    return generation == cachedGeneration && currentPalette.background == cachedColour
+        && opacity == cachedOpacity && animate == cachedAnimate;
 }
 
 std::array<juce::Rectangle<int>, 3> SkinBackground::getCachedRenderSizes() const
@@ -221,7 +232,11 @@ juce::Component& SkinBackground::findContentRoot (juce::Component& component)
 //==============================================================================
 void SkinBackground::paint (juce::Graphics& g, juce::Component& component)
 {
-    paintAt (g, component, juce::Time::getMillisecondCounterHiRes() / 1000.0);
+    auto now = juce::Time::getMillisecondCounterHiRes() / 1000.0;
+    if (frame.isValid() && now >= frameTime && now - frameTime < frameReuseSeconds)
+        now = frameTime;
+
+    paintAt (g, component, now);
 }
 
 void SkinBackground::paintAt (juce::Graphics& g, juce::Component& component, double timeSeconds)
@@ -240,6 +255,12 @@ void SkinBackground::paintAt (juce::Graphics& g, juce::Component& component, dou
 
     const juce::Graphics::ScopedSaveState outerState (g);
 
+    if (animate)
+    {
+        paintAnimated (g, content, timeSeconds);
+        return;
+    }
+
     const auto area = getPictureArea (content, animate, timeSeconds);
     const auto& render = getRender (getRenderSize (area, g.getInternalContext().getPhysicalPixelScaleFactor()));
 
@@ -249,19 +270,73 @@ void SkinBackground::paintAt (juce::Graphics& g, juce::Component& component, dou
         g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
         g.drawImage (render, area, juce::RectanglePlacement::stretchToFit);
     }
+}
 
-    if (! animate)
+void SkinBackground::paintAnimated (juce::Graphics& g, juce::Rectangle<float> content, double timeSeconds)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (! std::isfinite (scale) || ! (scale > 0.0f))
         return;
 
-    if (isThemePictureActive())
+    // The panels of one window differ in their units (the editor is outside the UI-scale
+    // transform, its children inside) but share the device pixels: the frame is keyed by those.
+    const juce::Point<float> deviceSize (content.getWidth() * scale, content.getHeight() * scale);
+    const bool reuse = frame.isValid() && frameRenderKey == renderKeySerial && isRenderKeyCurrent()
+                    && frameTime == timeSeconds
+                    && std::abs (deviceSize.x - frameDeviceSize.x) < 0.5f
+                    && std::abs (deviceSize.y - frameDeviceSize.y) < 0.5f;
+
+    if (! reuse)
+        composeFrame (content.withZeroOrigin(), scale, timeSeconds);
+
+    if (! frame.isValid())
+        return;
+
+    // With the content's origin on the device grid, as it is for every panel of a window, the
+    // transform is a plain translation and the frame is copied, not resampled.
+    g.setOpacity (1.0f);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed (frame, juce::AffineTransform::scale (1.0f / scale).translated (content.getX(), content.getY()));
+}
+
+void SkinBackground::composeFrame (juce::Rectangle<float> content, float scale, double timeSeconds)
+{
+    const auto background = currentPalette.background;
+    const auto area = getPictureArea (content, true, timeSeconds);
+    const auto& render = getRender (getRenderSize (area, scale));
+
+    // One spare device pixel each way covers the rounding of the panels' bounds.
+    const auto w = juce::jlimit (1, 8192, (int) std::ceil (content.getWidth() * scale) + 1);
+    const auto h = juce::jlimit (1, 8192, (int) std::ceil (content.getHeight() * scale) + 1);
+    if (! frame.isValid() || frame.getWidth() != w || frame.getHeight() != h)
+        frame = juce::Image (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
+
     {
-        const juce::Graphics::ScopedSaveState state (g);
-        g.addTransform (fillPlacement.getTransformToFit (designCanvas, area));
-        SkinAnimations::paint (g, loadedTheme, timeSeconds, opacity);
+        juce::Graphics fg (frame);
+        fg.fillAll (background);
+        fg.addTransform (juce::AffineTransform::scale (scale));
+
+        {
+            const juce::Graphics::ScopedSaveState state (fg);
+            fg.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+            fg.drawImage (render, area, juce::RectanglePlacement::stretchToFit);
+        }
+
+        if (isThemePictureActive())
+        {
+            const juce::Graphics::ScopedSaveState state (fg);
+            fg.addTransform (fillPlacement.getTransformToFit (designCanvas, area));
+            SkinAnimations::paint (fg, loadedTheme, timeSeconds, opacity);
+        }
+
+        fg.setColour (background.withAlpha ((juce::uint8) getVeilAlpha (timeSeconds)));
+        fg.fillRect (content);
     }
 
-    g.setColour (background.withAlpha ((juce::uint8) getVeilAlpha (timeSeconds)));
-    g.fillRect (content);
+    frameTime = timeSeconds;
+    frameDeviceSize = { content.getWidth() * scale, content.getHeight() * scale };
+    frameRenderKey = renderKeySerial;
+    ++frameCount;
 }
 
 const juce::Image& SkinBackground::getRender (juce::Rectangle<int> size)

@@ -60,6 +60,13 @@ public:
     /** paint at a given time in seconds (the animation's clock); for tests. */
     void paintAt (juce::Graphics& g, juce::Component& component, double timeSeconds);
 
+    /** How many animated frames were composed since the last reset; for tests and benchmarks. */
+    int getFrameCount() const noexcept          { return frameCount; }
+
+    /** A wall-clock paint this soon after the last composed frame shows that frame again: all the
+        panels of one repaint, and the views that repaint between two animation ticks, share it. */
+    static constexpr double frameReuseSeconds = 0.035;
+
     /** How many renders of the picture were made since the last reset. */
     int getRenderCount() const noexcept         { return renderCount; }
     /** The sizes of the cached renders (empty entries give an empty rectangle); for tests. */
@@ -89,6 +96,9 @@ private:
     void load();
     const juce::Image& getRender (juce::Rectangle<int> size);
     void clearRenderCache();
+    bool isRenderKeyCurrent() const noexcept;
+    void paintAnimated (juce::Graphics& g, juce::Rectangle<float> content, double timeSeconds);
+    void composeFrame (juce::Rectangle<float> contentSize, float scale, double timeSeconds);
 
     struct CacheEntry
     {
@@ -117,6 +127,15 @@ private:
     float cachedOpacity = -1.0f;
     bool cachedAnimate = false;
     int renderCount = 0;
+
+    // The animated background of the whole content area at one time, in device pixels: the
+    // picture, the live layer and the veil composed once, each panel then copies its slice.
+    juce::Image frame;
+    double frameTime = 0.0;
+    juce::Point<float> frameDeviceSize;
+    int frameRenderKey = -1;
+    int renderKeySerial = 0;
+    int frameCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE (SkinBackground)
 };

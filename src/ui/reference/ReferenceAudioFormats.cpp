@@ -5,6 +5,65 @@
 #include "ui/reference/FfmpegAudioFormat.h"
 #include "ui/reference/RegularFileInputStream.h"
 
+namespace
+{
+    /** Forwards to the file's stream and remembers where its reader last moved to: JUCE's WAV and
+        AIFF readers move to the start of the audio data plus the frame they are asked for. */
+    class SeekRecordingStream : public juce::InputStream
+    {
+    public:
+        explicit SeekRecordingStream (std::unique_ptr<juce::InputStream> source) : inner (std::move (source)) {}
+
+        juce::int64 getTotalLength() override      { return inner->getTotalLength(); }
+        bool isExhausted() override                { return inner->isExhausted(); }
+        int read (void* destination, int bytes) override { return inner->read (destination, bytes); }
+        juce::int64 getPosition() override         { return inner->getPosition(); }
+
+        bool setPosition (juce::int64 position) override
+        {
+            lastTarget = position;
+            return inner->setPosition (position);
+        }
+
+        juce::int64 lastTarget = -1;
+
+    private:
+        std::unique_ptr<juce::InputStream> inner;
+    };
+
+    /** An uncompressed reader's length cut to the frames the file holds after the start of its
+        data: a damaged or cut file would otherwise load its claimed length with the missing part
+        as silence, measured and shown. False when it claims frames and holds none. */
+    bool limitToFramesHeld (juce::AudioFormatReader& reader, SeekRecordingStream& stream, juce::int64 fileSize)
+    {
+        const auto name = reader.getFormatName();
+        if (! (name == "WAV file" || name == "AIFF file") || reader.numChannels == 0 || reader.bitsPerSample == 0
+            || reader.lengthInSamples <= 0)
+            return true;
+
+        // A header that claims more than a day is refused as it stands, not cut down.
+        if (! (reader.sampleRate > 0.0)
+            || (double) reader.lengthInSamples / reader.sampleRate > ReferenceAudioFormats::maxDurationSeconds
+            || reader.numChannels > (unsigned int) ReferenceAudioFormats::maxChannels
+            || reader.bitsPerSample > (unsigned int) ReferenceAudioFormats::maxBitsPerSample)
+            return true;
+
+        // Reading the first frame moves the stream to where the audio data starts.
+        int firstSample = 0;
+        int* const destination[] = { &firstSample };
+        stream.lastTarget = -1;
+        reader.read (destination, 1, 0, 1, false);
+
+        if (stream.lastTarget < 0)
+            return true;
+
+        const auto bytesPerFrame = (juce::int64) reader.numChannels * (juce::int64) ((reader.bitsPerSample + 7) / 8);
+        const auto framesHeld = juce::jmax ((juce::int64) 0, fileSize - stream.lastTarget) / bytesPerFrame;
+        reader.lengthInSamples = juce::jmin (reader.lengthInSamples, framesHeld);
+        return reader.lengthInSamples > 0;
+    }
+}
+
 namespace ReferenceAudioFormats
 {
 void registerFormats (juce::AudioFormatManager& manager)
@@ -29,32 +88,20 @@ std::unique_ptr<juce::AudioFormatReader> openReader (juce::AudioFormatManager& m
         if (stream == nullptr)
             return {};
 
-        if (auto* reader = format->createReaderFor (stream.release(), true))
+        auto recording = std::make_unique<SeekRecordingStream> (std::move (stream));
+        auto& seen = *recording;
+
+        if (auto* reader = format->createReaderFor (recording.release(), true))
         {
             std::unique_ptr<juce::AudioFormatReader> opened (reader);
-            limitToFileSize (*opened, file.getSize());
+            if (! limitToFramesHeld (*opened, seen, file.getSize()))
+                return {};
+
             return opened;
         }
     }
 
     return {};
-}
-
-void limitToFileSize (juce::AudioFormatReader& reader, juce::int64 fileSize) noexcept
-{
-    // Uncompressed samples cannot outnumber the file's bytes: a damaged length field would
-    // otherwise have the loader measure hours of silence past the end of a small file.
-    const auto name = reader.getFormatName();
-    if (! (name == "WAV file" || name == "AIFF file") || reader.numChannels == 0 || reader.bitsPerSample == 0)
-        return;
-
-    // A header that claims more than a day is refused as it stands, not cut down.
-    if (! (reader.sampleRate > 0.0) || (double) reader.lengthInSamples / reader.sampleRate > maxDurationSeconds)
-        return;
-
-    const auto bytesPerFrame = (juce::int64) reader.numChannels * (juce::int64) ((reader.bitsPerSample + 7) / 8);
-    reader.lengthInSamples = juce::jlimit ((juce::int64) 0, juce::jmax ((juce::int64) 0, fileSize) / bytesPerFrame,
-                                           reader.lengthInSamples);
 }
 
 HeaderCheck checkHeader (const juce::AudioFormatReader& reader) noexcept

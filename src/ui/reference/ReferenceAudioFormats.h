@@ -24,11 +24,10 @@ namespace ReferenceAudioFormats
     void registerFormats (juce::AudioFormatManager& manager);
 
     /** A reader of the first format claiming the file's extension that can read it, opened on a
-        regular file only (a FIFO, device or folder gives null without blocking). */
+        regular file only (a FIFO, device or folder gives null without blocking). An uncompressed
+        reader's length is cut to the frames its file holds after the start of the audio data;
+        null when its header claims samples and the file holds none of them. */
     std::unique_ptr<juce::AudioFormatReader> openReader (juce::AudioFormatManager& manager, const juce::File& file);
-
-    /** An uncompressed reader's length cut to the frames the file's bytes can hold. */
-    void limitToFileSize (juce::AudioFormatReader& reader, juce::int64 fileSize) noexcept;
 
     enum class HeaderCheck
     {

@@ -3,8 +3,16 @@
 #include <cmath>
 
 AudioVisualizerBase::AudioVisualizerBase (int fifoCapacity, int historySize)
+    : AudioVisualizerBase (fifoCapacity, historySize, GhostFifoSize { 0, 0 })
+{
+}
+
+AudioVisualizerBase::AudioVisualizerBase (int fifoCapacity, int historySize, GhostFifoSize ghostSize)
     : fifo (fifoCapacity, historySize)
 {
+    if (ghostSize.capacity > 0)
+        ghostFifo = std::make_unique<SampleFifo> (ghostSize.capacity, ghostSize.historySize);
+
     startTimer (16);
 }
 
@@ -20,6 +28,12 @@ void AudioVisualizerBase::pushSamples (const juce::AudioBuffer<float>& block)
     fifo.pushBuffer (block);
 }
 
+void AudioVisualizerBase::pushGhostSamples (const juce::AudioBuffer<float>& ghost)
+{
+    if (ghostFifo != nullptr)
+        ghostFifo->pushBuffer (ghost);
+}
+
 void AudioVisualizerBase::setSampleRate (double rate)
 {
     pendingSampleRate.store (rate);
@@ -28,6 +42,42 @@ void AudioVisualizerBase::setSampleRate (double rate)
 void AudioVisualizerBase::setHistorySize (int n)
 {
     fifo.setHistorySize (n);
+    if (ghostFifo != nullptr)
+        ghostFifo->setHistorySize (n);
+}
+
+void AudioVisualizerBase::resetFifos (int capacity)
+{
+    const auto resetBoth = [this, capacity]
+    {
+        fifo.reset (capacity);
+        if (ghostFifo != nullptr)
+            ghostFifo->reset (capacity);
+    };
+
+    if (sinkLock == nullptr)
+    {
+        resetBoth();
+        return;
+    }
+
+    const juce::SpinLock::ScopedLockType lock (*sinkLock);
+    resetBoth();
+}
+
+int AudioVisualizerBase::drainGhostFifo()
+{
+    return ghostFifo != nullptr ? ghostFifo->drainToHistory() : 0;
+}
+
+bool AudioVisualizerBase::discardGhostFifo() noexcept
+{
+    if (ghostFifo == nullptr)
+        return false;
+
+    const bool anyWaiting = ghostFifo->getNumReady() > 0;
+    ghostFifo->discardPending();
+    return anyWaiting;
 }
 
 void AudioVisualizerBase::setPostEffectEnabled (bool on)

@@ -248,18 +248,20 @@ TEST_F (EditorStateExchange, AuditionFiltersStopFilteringWhenTheEditorCloses)
 TEST_F (EditorStateExchange, SinksAreRegisteredInOrderWithTheirKindsAndAllGoAtTeardown)
 {
     auto& e = openEditor();
-    const auto sinks = e.getAudioSinkRegistrations();
-    const IAudioDataSink* order[] { &e.getAnalyzer(), &e.getOscilloscope(), &e.getWaterfall(),
-                                    &e.getStereoPanel(), &e.getLoudnessPanel() };
+    ASSERT_NE (e.getSinkRegistration(), nullptr);
+    const auto& sinks = e.getSinkRegistration()->getAudioSinks();
+    const AudioVisualizerBase* order[] { &e.getAnalyzer(), &e.getOscilloscope(), &e.getWaterfall(),
+                                         &e.getStereoPanel(), &e.getLoudnessPanel() };
+    ASSERT_EQ (sinks.size(), std::size (order));
     for (size_t i = 0; i < sinks.size(); ++i)
     {
-        EXPECT_EQ (sinks[i].sink, order[i]) << i;
-        EXPECT_EQ (sinks[i].kind, i == 3 ? AudioSinkList::mixedOutputKind : 0) << i;
+        EXPECT_EQ (sinks[i].view, order[i]) << i;
+        EXPECT_EQ (sinks[i].kind, i == 3 ? SinkKind::mixedOutput : SinkKind::dryInput) << i;
+        EXPECT_EQ (order[i]->getSinkLock(), &processor.getSinkLock()) << i;
     }
-    const auto ghosts = e.getGhostSinkRegistrations();
-    EXPECT_EQ (ghosts[0], static_cast<IGhostDataSink*> (&e.getAnalyzer()));
-    EXPECT_EQ (ghosts[1], static_cast<IGhostDataSink*> (&e.getOscilloscope()));
-    EXPECT_EQ (ghosts[2], static_cast<IGhostDataSink*> (&e.getWaterfall()));
+    const auto& ghosts = e.getSinkRegistration()->getGhostSinks();
+    const std::vector<AudioVisualizerBase*> ghostOrder { &e.getAnalyzer(), &e.getOscilloscope(), &e.getWaterfall() };
+    EXPECT_EQ (ghosts, ghostOrder);
 
     EXPECT_EQ (processor.getNumAudioSinks(), 5);
     EXPECT_EQ (processor.getNumGhostSinks(), 3);

@@ -251,6 +251,46 @@ TEST_F (SkinBackgroundTest, PanelsPaintTheirSliceOfOnePictureAlignedToTheContent
     EXPECT_EQ (skin().getRenderCount(), 1);
 }
 
+TEST_F (SkinBackgroundTest, AnimatedPanelsCopyTheirSliceOfOneComposedFrame)
+{
+    setCurrentTheme (8);
+    skin().setAnimate (true);
+
+    juce::Component root, left, right;
+    root.setComponentID (SkinBackground::contentRootId);
+    root.setSize (400, 240);
+    root.addAndMakeVisible (left);
+    root.addAndMakeVisible (right);
+    left.setBounds (0, 0, 150, 240);
+    right.setBounds (250, 10, 150, 230);
+
+    const double t = 0.3; // SynthWave's flash: the busiest moment of its layer
+    const auto whole = paintAt (root, 1.0f, t);
+    const auto leftImage = paintAt (left, 1.0f, t), rightImage = paintAt (right, 1.0f, t);
+    EXPECT_EQ (skin().getFrameCount(), 1);
+
+    struct Slice { const juce::Image* image; juce::Point<int> origin; };
+    for (const auto& slice : { Slice { &leftImage, { 0, 0 } }, Slice { &rightImage, { 250, 10 } } })
+        for (int y = 0; y < slice.image->getHeight(); y += 7)
+            for (int x = 0; x < slice.image->getWidth(); x += 7)
+                ASSERT_EQ (slice.image->getPixelAt (x, y), whole.getPixelAt (x + slice.origin.x, y + slice.origin.y))
+                    << "at " << x << ", " << y << " of the panel at " << slice.origin.x;
+
+    // Another time, or another device size, composes anew; the same again reuses.
+    paintAt (root, 1.0f, t + 0.04);
+    EXPECT_EQ (skin().getFrameCount(), 2);
+    paintAt (left, 2.0f, t + 0.04);
+    EXPECT_EQ (skin().getFrameCount(), 3);
+    paintAt (right, 2.0f, t + 0.04);
+    EXPECT_EQ (skin().getFrameCount(), 3);
+
+    // A change of the opacity shows at once, without a new time.
+    skin().setOpacity (0.9f);
+    const auto brighter = paintAt (root, 1.0f, t);
+    EXPECT_EQ (skin().getFrameCount(), 4);
+    EXPECT_NE (brighter.getPixelAt (200, 100), whole.getPixelAt (200, 100));
+}
+
 TEST_F (SkinBackgroundTest, WithoutAPictureOnlyTheBackgroundColourIsPainted)
 {
     setCurrentTheme (0);

@@ -97,6 +97,8 @@ TEST (ReferenceLoaderDamage, CraftedAndDamagedFilesGiveAnErrorOrAResult)
     cases.push_back ({ "nochannels.wav", makeWav (0, 44100, 16, 4000, 4000), {} });
     cases.push_back ({ "widechannels.wav", makeWav (30000, 44100, 16, 60000, 60000), unreadable });
     cases.push_back ({ "nodata.wav", makeWav (2, 44100, 16, 0, 0), noAudio });
+    cases.push_back ({ "headeronly.wav", makeWav (2, 44100, 16, 44100u * 20u * 4u, 0), unreadable });
+    cases.push_back ({ "partialframe.wav", makeWav (2, 44100, 16, 44100u * 20u * 4u, 3), unreadable });
     cases.push_back ({ "empty.m4a", {}, unreadable });
     cases.push_back ({ "text.wma", juce::MemoryBlock ("not a media file", 16), unreadable });
 
@@ -174,4 +176,13 @@ TEST (ReferenceLoaderDamage, AnUncompressedFileIsAsLongAsItsBytes)
     ASSERT_TRUE (waitForResult (loader, result));
     ASSERT_TRUE (result.ok) << result.error;
     EXPECT_NEAR (result.durationSeconds, 0.1, 0.01);
+
+    // Exactly the frames after the header: none of the header's bytes count as audio.
+    const auto cutFile = folder.file ("cut.wav");
+    const auto cut = makeWav (2, 48000, 16, 48000u * 4u, 4800 * 4);
+    ASSERT_TRUE (cutFile.replaceWithData (cut.getData(), cut.getSize()));
+    loader.requestLoad (cutFile.getFullPathName());
+    ASSERT_TRUE (waitForResult (loader, result));
+    ASSERT_TRUE (result.ok) << result.error;
+    EXPECT_DOUBLE_EQ (result.durationSeconds, 4800.0 / 48000.0);
 }

@@ -22,7 +22,7 @@ private:
 };
 
 OscilloscopeView::OscilloscopeView()
-    : AudioVisualizerBase (fifoCapacity, historySize),
+    : AudioVisualizerBase (fifoCapacity, historySize, { fifoCapacity, historySize }),
       primaryColour (currentPalette.primaryTrace),
       secondaryColour (currentPalette.secondaryTrace),
       referencePrimaryColour (currentPalette.referencePrimaryTrace),
@@ -49,11 +49,6 @@ void OscilloscopeView::setTransportInfo (double ppq, bool playing, double loopLe
     isPlaying.store (playing, std::memory_order_relaxed);
     loopLengthBeats.store (loopLength, std::memory_order_relaxed);
     loopStartBeats.store (loopStart, std::memory_order_relaxed);
-}
-
-void OscilloscopeView::pushGhostSamples (const juce::AudioBuffer<float>& ghost)
-{
-    ghostFifo.pushBuffer (ghost);
 }
 
 ScopeTraceBuffer::Transport OscilloscopeView::readTransport() const noexcept
@@ -275,11 +270,11 @@ void OscilloscopeView::processNewSamples (int count)
 {
     if (frozen || ! isVisible() || count == 0)
     {
-        ghostFifo.discardPending();
+        discardGhostFifo();
         return;
     }
 
-    ghostFifo.drainToHistory();
+    drainGhostFifo();
 
     ScopeTraceBuffer::Options options;
     options.channelMode = channelMode;
@@ -288,7 +283,7 @@ void OscilloscopeView::processNewSamples (int count)
 
     LayerCanvas canvas (*this);
     const int lengthBefore = traces.traceLength;
-    traces.process (count, ScopeTraceBuffer::History::of (fifo), ScopeTraceBuffer::History::of (ghostFifo),
+    traces.process (count, ScopeTraceBuffer::History::of (fifo), ScopeTraceBuffer::History::of (*ghostFifo),
                     currentTiming(), readTransport(), options, canvas);
 
     // A new trace length puts every position at another place on the plot.

@@ -24,7 +24,6 @@
     Audio thread: pushSamples, pushGhostSamples and setTransportInfo only. Everything else runs on
     the message thread. */
 class OscilloscopeView : public AudioVisualizerBase,
-                         public IGhostDataSink,
                          public IOscilloscopeControls
 {
 public:
@@ -37,8 +36,6 @@ public:
     //============================================================================== sinks
     /** Audio thread: the four values are kept as atomics for the next tick. */
     void setTransportInfo (double ppqAtBlockEnd, bool playing, double loopLengthBeats, double loopStartBeats) override;
-    /** Audio thread. */
-    void pushGhostSamples (const juce::AudioBuffer<float>& ghost) override;
 
     //============================================================================== IVisualizerControls
     void setPrimaryVisible (bool visible) override;
@@ -162,7 +159,6 @@ private:
 
     juce::Colour ghostBaseColour, backgroundColour, gridColour, labelColour;
 
-    SampleFifo ghostFifo { fifoCapacity, historySize };
     ScopeTraceBuffer traces;
     ScopeTraceLayer traceLayer;
     ScopeGestures gestures;

@@ -15,9 +15,8 @@ void SpectrumAnalyzer::processNewSamples (int n)
         // The live samples went into the history all the same; the ghost's dropped stretch
         // leaves a join in its history that no later window may straddle.
         live.noteSamples (n);
-        if (ghostFifo.getNumReady() > 0)
+        if (discardGhostFifo())
             ghost.restartHistory();
-        ghostFifo.discardPending();
         return;
     }
 
@@ -36,7 +35,7 @@ void SpectrumAnalyzer::processNewSamples (int n)
 
     const bool newFrame = live.analyse (n, hopSize) > 0;
 
-    const int m = ghostFifo.drainToHistory();
+    const int m = drainGhostFifo();
     const bool ghostFrame = m > 0 && ghost.analyse (m, hopSize) > 0;
 
     const float w = plotArea.getWidth();
@@ -199,12 +198,11 @@ void SpectrumAnalyzer::setFftOrder (int order)
     hopSize = juce::jmax (1, fftSize / overlapFactor);
 
     setHistorySize (historyLength());
-    ghostFifo.setHistorySize (historyLength());
     live.prepare (fftOrder, axis.minDb, sampleRate);
     ghost.prepare (fftOrder, axis.minDb, sampleRate);
     samplesToSkip = fftSize;
 
-    resetFifos();
+    resetFifos (fifoCapacity);
 
     if (plotArea.getWidth() > 0.0f)
     {
@@ -213,11 +211,6 @@ void SpectrumAnalyzer::setFftOrder (int order)
     }
 
     markDirtyAndRepaint();
-}
-
-void SpectrumAnalyzer::resetFifos()
-{
-    resetFifosExclusively (fifo, ghostFifo, fifoCapacity, sinkLock);
 }
 
 void SpectrumAnalyzer::setEngineFloor()
@@ -250,7 +243,7 @@ void SpectrumAnalyzer::resetAnalysis()
     setEngineFloor();
 
     // The ghost's history starts again from zeros.
-    ghostFifo.setHistorySize (historyLength());
+    ghostFifo->setHistorySize (historyLength());
     ghost.restartHistory();
     ghost.reset (axis.minDb);
     ghost.clearPaths();

@@ -17,7 +17,7 @@ const char* const fullscreenIconSvg =
 } // namespace
 
 SpectrumAnalyzer::SpectrumAnalyzer()
-    : AudioVisualizerBase (131072, 8192)
+    : AudioVisualizerBase (131072, 8192, { 131072, 1 })
 {
     referenceLines.initialise();
     refreshColours();
@@ -61,12 +61,6 @@ void SpectrumAnalyzer::resized()
     rebuildCurvePaths();
     curveLayerDirty = true;
     fullscreenButton.setBounds (getWidth() - 50, 28, 24, 24);
-}
-
-//==============================================================================
-void SpectrumAnalyzer::pushGhostSamples (const juce::AudioBuffer<float>& ghostBlock)
-{
-    ghostFifo.pushBuffer (ghostBlock);
 }
 
 //==============================================================================

@@ -35,7 +35,6 @@
     touched there); everything else, every setter of the seven interfaces included, runs on the
     message thread. */
 class SpectrumAnalyzer : public AudioVisualizerBase,
-                         public IGhostDataSink,
                          public ISpectrumControls,
                          public ISpectrumDisplaySettings
 {
@@ -57,10 +56,6 @@ public:
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
-
-    //============================================================================== sinks
-    /** Audio thread. */
-    void pushGhostSamples (const juce::AudioBuffer<float>& ghost) override;
 
     //============================================================================== AudioVisualizerBase
     void render (juce::Graphics& g) override;
@@ -159,9 +154,6 @@ public:
     void setPianoKeyboard (bool on);
     /** Brightens the ghost curves while the user listens to the reference. */
     void setListeningToGhost (bool listening);
-    /** The processor's sink lock: the FIFOs are reset under it so that no delivery can overlap
-        a reset. Null (the default) is for an analyser that is not registered as a sink. */
-    void setSinkLock (juce::SpinLock* lock) noexcept { sinkLock = lock; }
     /** The editor's hint service, for the hover hints (null: none are posted). */
     void setHintManager (HintManager* manager) noexcept { hintManager = manager; }
     /** Clears the spectra, the display curves and the peak hold. */
@@ -229,7 +221,6 @@ private:
     void rebuildCurvePaths();
     void rebuildPeakPaths (float width, float height);
     void rebuildGhostPeakPaths (float width, float height);
-    void resetFifos();
     void setEngineFloor();
     /** Applies one setting to the live and the ghost engine alike. */
     template <typename Setting>
@@ -300,7 +291,6 @@ private:
     };
 
     //============================================================================== members
-    juce::SpinLock* sinkLock = nullptr;
     ToggleButton fullscreenButton { "FS", currentPalette.accent, 14.0f };
 
     // FFT and hop
@@ -312,9 +302,8 @@ private:
     int hopSize = 2048;
     int samplesToSkip = 0;
 
-    SampleFifo ghostFifo { 131072, 1 };
     SpectrumChannel live { fifo };
-    SpectrumChannel ghost { ghostFifo };
+    SpectrumChannel ghost { *ghostFifo };
     SpectrumCurveBuilder curveBuilder;
 
     // Layer caches

@@ -16,7 +16,7 @@ constexpr int splitGap = 4;
 } // namespace
 
 WaterfallView::WaterfallView()
-    : AudioVisualizerBase (fifoCapacity, 4096),
+    : AudioVisualizerBase (fifoCapacity, 4096, { fifoCapacity, 4096 }),
       colourTable (buildColourLut (WaterfallColourScheme::jet))
 {
     backgroundColour = currentPalette.background;
@@ -47,14 +47,8 @@ void WaterfallView::prepareForOrder (int order)
     analysis.prepare (order);
     const int size = analysis.getFftSize();
     setHistorySize (size);
-    ghostFifo.setHistorySize (size);
-    resetFifos();
+    resetFifos (fifoCapacity);
     clearHistory();
-}
-
-void WaterfallView::resetFifos()
-{
-    resetFifosExclusively (fifo, ghostFifo, fifoCapacity, sinkLock);
 }
 
 void WaterfallView::setRowsPerSecond (int rows)
@@ -144,11 +138,6 @@ void WaterfallView::refreshColours()
 }
 
 //==============================================================================
-void WaterfallView::pushGhostSamples (const juce::AudioBuffer<float>& ghost)
-{
-    ghostFifo.pushBuffer (ghost);
-}
-
 void WaterfallView::sampleRateChanged()
 {
     analysis.setSampleRate (sampleRate);
@@ -161,11 +150,11 @@ void WaterfallView::processNewSamples (int count)
     // row written after a pause still shows the newest samples.
     if (frozen || ! isVisible())
     {
-        ghostFifo.discardPending();
+        discardGhostFifo();
         return;
     }
 
-    ghostFifo.drainToHistory();
+    drainGhostFifo();
 
     // However many rows are due, one analysis per half serves them all.
     const int rows = analysis.takeRowsDue (count);
@@ -175,8 +164,8 @@ void WaterfallView::processNewSamples (int count)
     const int columns = mainPlot.getWidth();
     analysis.analyseFrame (analysis.main, fifo.getHistory (0), fifo.getHistory (1), fifo.getHistoryWritePos(), columns);
     if (splitActive)
-        analysis.analyseFrame (analysis.ghost, ghostFifo.getHistory (0), ghostFifo.getHistory (1),
-                               ghostFifo.getHistoryWritePos(), columns);
+        analysis.analyseFrame (analysis.ghost, ghostFifo->getHistory (0), ghostFifo->getHistory (1),
+                               ghostFifo->getHistoryWritePos(), columns);
 
     for (int i = 0; i < rows; ++i)
     {

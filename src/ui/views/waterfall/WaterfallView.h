@@ -19,8 +19,7 @@ class HintManager;
 
     The audio thread only pushes into the two FIFOs (pushSamples, pushGhostSamples); every other
     operation runs on the message thread. */
-class WaterfallView : public AudioVisualizerBase,
-                      public IGhostDataSink
+class WaterfallView : public AudioVisualizerBase
 {
 public:
     using PlotImage = WaterfallPlotImage;
@@ -60,17 +59,12 @@ public:
     /** Kept for the editor; the view posts no hints. */
     void setHintManager (HintManager* manager) noexcept { hintManager = manager; }
     HintManager* getHintManager() const noexcept { return hintManager; }
-    /** The processor's sink lock: the FIFOs are reset under it, so that no delivery can overlap
-        a reset. Null (the default) is for a view that is not registered as a sink. */
-    void setSinkLock (juce::SpinLock* lock) noexcept { sinkLock = lock; }
     /** Places the plot and its halves for the current size, scale and pixel phase. */
     void layoutPlots();
     /** Takes the frequency range again from the rate, the FFT size and the follow-Nyquist flag. */
     void updateFrequencyRange() { analysis.updateFrequencyRange(); }
 
     //============================================================================== sinks and base
-    /** Audio thread. */
-    void pushGhostSamples (const juce::AudioBuffer<float>& ghost) override;
     void render (juce::Graphics& g) override;
     void processNewSamples (int count) override;
     void sampleRateChanged() override;
@@ -111,18 +105,13 @@ public:
     const PlotImage& getRefPlot() const noexcept { return refPlot; }
     float getRenderScale() const noexcept { return renderScale; }
     bool isHovering() const noexcept { return hovering; }
-    const SampleFifo& getLiveFifo() const noexcept { return fifo; }
-    const SampleFifo& getGhostFifo() const noexcept { return ghostFifo; }
 
 private:
     void prepareForOrder (int order);
-    void resetFifos();
     void updateSplit();
     void pushRow (PlotImage& plot, const std::vector<float>& columns);
 
     WaterfallAnalysis analysis;
-    SampleFifo ghostFifo { fifoCapacity, 4096 };
-    juce::SpinLock* sinkLock = nullptr;
 
     bool splitActive = false;
     bool ghostVisible = false;

@@ -25,8 +25,8 @@ TEST (MetersConcurrency, TicksWhileTheAudioThreadDelivers)
     stereo.setVisible (true);
     stereo.setSize (180, 600);
     stereo.setSampleRate (48000.0);
-    sinks.addAudioSink (&lufs, 0);
-    sinks.addAudioSink (&stereo, 1);
+    sinks.addAudioSink (&lufs, SinkKind::dryInput);
+    sinks.addAudioSink (&stereo, SinkKind::mixedOutput);
 
     std::atomic<bool> stop { false }, started { false };
     std::atomic<int> blocks { 0 };

@@ -20,7 +20,7 @@ TEST (OscilloscopeConcurrency, TicksAndTimebaseChangesWhileTheAudioThreadDeliver
     view.setGhostSourceAvailable (true);
     view.setGhostVisible (true);
     view.setSpectralColoring (true);
-    sinks.addAudioSink (&view, 0);
+    sinks.addAudioSink (&view, SinkKind::dryInput);
     sinks.addGhostSink (&view);
     sinks.broadcastSampleRate (48000.0);
 

@@ -243,21 +243,28 @@ TEST (SpectrumAnalyzerConcurrency, FifoResetWaitsForTheSinkLock)
     juce::SpinLock sinkLock;
     f.analyser.setSinkLock (&sinkLock);
 
-    std::atomic<bool> held { false }, released { false };
+    std::atomic<bool> held { false }, returned { false }, returnedWhileHeld { false };
     std::thread audio ([&]
     {
         const juce::SpinLock::ScopedLockType lock (sinkLock);
         held = true;
-        std::this_thread::sleep_for (std::chrono::milliseconds (30));
-        released = true;
+
+        // A "delivery" that holds the lock until the call has come back (it did not wait for the
+        // lock) or until any preparation before the reset has long ended, however slow the build.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (2);
+        while (! returned.load() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+
+        returnedWhileHeld = returned.load();
     });
 
     while (! held)
         std::this_thread::yield();
 
     f.analyser.setFftOrder (11);  // must block until the "delivery" has let go of the lock
-    EXPECT_TRUE (released.load());
+    returned = true;
     audio.join();
+    EXPECT_FALSE (returnedWhileHeld.load());
     EXPECT_EQ (f.analyser.getFftSize(), 2048);
 }
 

@@ -113,9 +113,9 @@ TEST (WaterfallView, SettersClampAndRepeatsChangeNothing)
     EXPECT_EQ (g.writtenRows(), 0);
     EXPECT_EQ (g.view.getWarmUpRemaining(), 8192);
     EXPECT_EQ (g.view.getLiveFifo().getHistorySize(), 8192);
-    EXPECT_EQ (g.view.getGhostFifo().getHistorySize(), 8192);
+    EXPECT_EQ (g.view.getGhostFifo()->getHistorySize(), 8192);
     EXPECT_EQ (g.view.getLiveFifo().getCapacity(), WaterfallView::fifoCapacity);
-    EXPECT_EQ (g.view.getGhostFifo().getCapacity(), WaterfallView::fifoCapacity);
+    EXPECT_EQ (g.view.getGhostFifo()->getCapacity(), WaterfallView::fifoCapacity);
 }
 
 TEST (WaterfallView, FrequencyRangeFollowsTheRateAndTheFrame)
@@ -178,7 +178,7 @@ TEST (WaterfallView, FrozenOrHiddenWritesNothingAndDropsTheGhost)
             f.view.setFrozen (true);
         f.ticks (tone, 2048, 3, tone);
         EXPECT_EQ (f.writtenRows(), rows);
-        EXPECT_EQ (f.view.getGhostFifo().getNumReady(), 0);
+        EXPECT_EQ (f.view.getGhostFifo()->getNumReady(), 0);
 
         f.view.setVisible (true);
         f.view.setFrozen (false);
