@@ -54,7 +54,7 @@ namespace
 
             if (round % 4 == 0)
             {
-                processor.addAudioSink (&visitor, 0);
+                processor.addAudioSink (&visitor, SinkKind::dryInput);
                 processor.removeAudioSink (&visitor);
             }
             if (round % 50 == 0)
@@ -87,7 +87,7 @@ namespace
         FifoSink sink;
         processor.prepareToPlay (sampleRate, blockSize);
         processor.setAuditionFilter1 (true, 1000.0f, 2.0f);
-        processor.addAudioSink (&sink, 0);
+        processor.addAudioSink (&sink, SinkKind::dryInput);
 
         juce::AudioBuffer<float> source (2, blockSize * 64), buffer (2, blockSize);
         juce::Random random (1);
