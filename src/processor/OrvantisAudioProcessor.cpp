@@ -4,8 +4,8 @@
 
 #include "processor/IDisplayStateStore.h"
 #include "processor/PluginState.h"
-#include "processor/StateIds.h"
 #include "services/FftWisdomFile.h"
+#include "state/StateIds.h"
 
 namespace
 {

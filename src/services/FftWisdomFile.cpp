@@ -1,7 +1,7 @@
 #include "services/FftWisdomFile.h"
 
 #include "services/SettingsStore.h"
-#include "ui/reference/RegularFileInputStream.h"
+#include "io/RegularFileInputStream.h"
 
 namespace
 {

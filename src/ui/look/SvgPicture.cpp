@@ -1,6 +1,6 @@
 #include "ui/look/SvgPicture.h"
 
-#include "services/XmlGate.h"
+#include "io/XmlGate.h"
 #include "ui/look/PictureIntegrity.h"
 
 std::unique_ptr<juce::Drawable> SvgPicture::load (const void* data, size_t size)

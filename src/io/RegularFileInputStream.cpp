@@ -1,4 +1,4 @@
-#include "ui/reference/RegularFileInputStream.h"
+#include "io/RegularFileInputStream.h"
 
 #include <cerrno>
 

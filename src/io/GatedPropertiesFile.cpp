@@ -1,6 +1,6 @@
-#include "services/GatedPropertiesFile.h"
+#include "io/GatedPropertiesFile.h"
 
-#include "services/XmlGate.h"
+#include "io/XmlGate.h"
 
 GatedPropertiesFile::GatedPropertiesFile (const juce::File& file, const Options& options)
     : juce::PropertiesFile (file, options)

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "services/GatedPropertiesFile.h"
+#include "io/GatedPropertiesFile.h"
 #include "services/SettingsStore.h"
 #include "support/DamagedXml.h"
 #include "support/SettingsFileFixture.h"
