@@ -17,6 +17,7 @@ layers=(
     "ui/reference"
     "ui/preferences"
     "ui/editor"
+    "standalone"
 )
 
 declare -A rank

@@ -1,6 +1,12 @@
 #include "io/GatedPropertiesFile.h"
 
+#include "io/RegularFileInputStream.h"
 #include "io/XmlGate.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
 
 GatedPropertiesFile::GatedPropertiesFile (const juce::File& file, const Options& options)
     : juce::PropertiesFile (file, options)
@@ -9,24 +15,30 @@ GatedPropertiesFile::GatedPropertiesFile (const juce::File& file, const Options&
 
 std::unique_ptr<juce::PropertiesFile> GatedPropertiesFile::open (const juce::File& file, const Options& options)
 {
-    // A file of another kind, or one that cannot be set aside, is left alone: the store then works
-    // in memory for this access (JUCE never saves to the empty file).
+    // A file of another kind, one this user may not read, or one that cannot be set aside is left
+    // alone: the store then works in memory for this access (JUCE never saves to the empty file).
     const auto inMemoryOnly = [&options] { return std::unique_ptr<juce::PropertiesFile> (new GatedPropertiesFile ({}, options)); };
 
-    if (file.isDirectory())
-        return inMemoryOnly();
-
-    if (file.existsAsFile())
+    juce::MemoryBlock data;
+    switch (RegularFileInputStream::readWhole (file, (juce::int64) XmlGate::settingsLimits.maxBytes, data))
     {
-        juce::MemoryBlock data;
-        const bool readable = file.getSize() <= (juce::int64) XmlGate::settingsLimits.maxBytes
-                              && file.loadFileAsData (data);
+        case RegularFileInputStream::Outcome::missing:
+            break;
 
-        if (! readable || ! isIntact (data.getData(), data.getSize()))
-        {
-            if (! file.moveFileTo (getDamagedCopy (file)))
+        case RegularFileInputStream::Outcome::read:
+            if (! isIntact (data.getData(), data.getSize()) && ! moveAside (file))
                 return inMemoryOnly();
-        }
+            break;
+
+        case RegularFileInputStream::Outcome::tooLarge:
+            if (! moveAside (file))
+                return inMemoryOnly();
+            break;
+
+        case RegularFileInputStream::Outcome::notPermitted:
+        case RegularFileInputStream::Outcome::notRegularFile:
+        case RegularFileInputStream::Outcome::failed:
+            return inMemoryOnly();
     }
 
     // A value stored as escaped text can still read as XML at the next save.
@@ -45,9 +57,29 @@ bool GatedPropertiesFile::isIntact (const void* data, size_t size)
     return document.has_value() && document->rootName == "PROPERTIES" && document->rootStartTagEnd < juceFirstLook;
 }
 
-juce::File GatedPropertiesFile::getDamagedCopy (const juce::File& file)
+juce::File GatedPropertiesFile::getDamagedCopy (const juce::File& file, int number)
 {
-    return file.getSiblingFile (file.getFileName() + ".damaged");
+    const auto name = file.getFileName() + ".damaged";
+    return file.getSiblingFile (number <= 1 ? name : name + "-" + juce::String (number));
+}
+
+bool GatedPropertiesFile::moveAside (const juce::File& file)
+{
+    const auto from = file.getFullPathName();
+
+    for (int number = 1; number <= maxDamagedCopies; ++number)
+    {
+        // The rename refuses an existing name itself, so no earlier copy can be replaced between a
+        // look and the move.
+        const auto to = getDamagedCopy (file, number).getFullPathName();
+        if (::renameat2 (AT_FDCWD, from.toRawUTF8(), AT_FDCWD, to.toRawUTF8(), RENAME_NOREPLACE) == 0)
+            return true;
+
+        if (errno != EEXIST)
+            return false;
+    }
+
+    return false;
 }
 
 void GatedPropertiesFile::propertyChanged()
