@@ -14,6 +14,9 @@ namespace benchAllocations
 {
 inline std::atomic<long> count { 0 };
 inline std::atomic<bool> counting { false };
+/** While set, only the thread whose tag this is counts (others keep allocating unseen). */
+inline std::atomic<const void*> onlyThread { nullptr };
+inline thread_local char threadTag = 0;
 } // namespace benchAllocations
 
 extern "C"
@@ -25,7 +28,10 @@ void* __libc_memalign (std::size_t, std::size_t);
 
 static void countAllocation() noexcept
 {
-    if (benchAllocations::counting.load (std::memory_order_relaxed))
+    if (! benchAllocations::counting.load (std::memory_order_relaxed))
+        return;
+    const void* only = benchAllocations::onlyThread.load (std::memory_order_relaxed);
+    if (only == nullptr || only == &benchAllocations::threadTag)
         benchAllocations::count.fetch_add (1, std::memory_order_relaxed);
 }
 

@@ -1,8 +1,9 @@
 // FftEngine::process at the analyser's sizes, with and without one-third-octave smoothing, on
 // the FFT back end this executable was built with (the build compiles it once per back end).
 // Every allocation during process is counted; a run that allocates reports an error. With FFTW,
-// the two bare real transforms a frame needs run beside it (BM_BareFftwPair), and each engine
-// run reports its time as a multiple of that pair ("x bare pair").
+// the engine runs once the planner thread has measured its size, the two bare measured real
+// transforms a frame needs run beside it (BM_BareFftwPair), and each engine run reports its time
+// as a multiple of that pair ("x bare pair").
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "dsp/FftEngine.h"
+#include "dsp/FftPlanner.h"
 
 #if JUCE_DSP_USE_STATIC_FFTW
  #include <fftw3.h>
@@ -26,11 +28,12 @@ namespace
     /** Two out-of-place real FFTW transforms of one size, as an engine frame needs them. */
     struct BareFftwPair
     {
-        explicit BareFftwPair (int n) : size (n)
+        /** Measured plans come from the wisdom the planner left, so both plan the same. */
+        BareFftwPair (int n, unsigned flags) : size (n)
         {
             input = fftwf_alloc_real ((size_t) n);
             output = fftwf_alloc_complex ((size_t) n / 2 + 1);
-            plan = fftwf_plan_dft_r2c_1d (n, input, output, FFTW_ESTIMATE);
+            plan = fftwf_plan_dft_r2c_1d (n, input, output, flags);
             for (int i = 0; i < n; ++i)
                 input[i] = 0.5f * std::sin (0.031f * (float) i);
         }
@@ -68,6 +71,19 @@ namespace
         fftwf_plan plan = nullptr;
     };
 #endif
+
+    /** The process's planner, measuring every size a benchmark uses. */
+    FftPlanner& planner()
+    {
+        static FftPlanner p;
+        return p;
+    }
+
+    void waitForMeasuredPlans (benchmark::State& state, int order)
+    {
+        if (juce::String (RealFft::getBackEndName()) == "FFTW" && ! planner().waitUntilMeasured (order, 60000))
+            state.SkipWithError ("the planner did not measure the size");
+    }
 }
 
 static void BM_FftEngineProcess (benchmark::State& state)
@@ -90,6 +106,7 @@ static void BM_FftEngineProcess (benchmark::State& state)
         right[(size_t) i] = 0.4f * std::sin (0.017f * (float) i);
     }
     std::vector<float> primary ((size_t) engine.getNumBins(), -90.0f), secondary = primary;
+    waitForMeasuredPlans (state, order);
 
     int start = 0;
     benchAllocations::count = 0;
@@ -108,7 +125,7 @@ static void BM_FftEngineProcess (benchmark::State& state)
 
     state.counters["allocs/frame"] = benchmark::Counter ((double) benchAllocations::count.load() / (double) state.iterations());
 #if JUCE_DSP_USE_STATIC_FFTW
-    state.counters["x bare pair"] = secondsPerFrame / BareFftwPair (n).secondsPerPair();
+    state.counters["x bare pair"] = secondsPerFrame / BareFftwPair (n, FFTW_MEASURE).secondsPerPair();
 #else
     juce::ignoreUnused (secondsPerFrame);
 #endif
@@ -125,7 +142,13 @@ BENCHMARK (BM_FftEngineProcess)
 #if JUCE_DSP_USE_STATIC_FFTW
 static void BM_BareFftwPair (benchmark::State& state)
 {
-    BareFftwPair pair (1 << (int) state.range (0));
+    const int order = (int) state.range (0);
+    {
+        // Keeps the size in use, so that the planner measures it.
+        RealFft inUse (order);
+        waitForMeasuredPlans (state, order);
+    }
+    BareFftwPair pair (1 << order, FFTW_MEASURE);
     for (auto _ : state)
     {
         pair.run();

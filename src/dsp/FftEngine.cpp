@@ -65,7 +65,11 @@ void FftEngine::prepare (int newOrder, float newFloorDb)
     if (std::isfinite (newFloorDb))
         floorDb = newFloorDb;
 
-    fft = std::make_unique<RealFft> (order);
+    if (primaryFft == nullptr || primaryFft->getSize() != size)
+    {
+        primaryFft = std::make_unique<RealFft> (order);
+        secondaryFft = std::make_unique<RealFft> (order);
+    }
 
     // Periodic form (denominator N): successive overlapping frames then tile without a seam.
     window.resize ((size_t) size);
@@ -80,10 +84,8 @@ void FftEngine::prepare (int newOrder, float newFloorDb)
     halfWindow.resize ((size_t) size);
     juce::FloatVectorOperations::multiply (halfWindow.data(), window.data(), 0.5f, size);  // the mid and side carry 1/2
 
-    primaryBuffer.assign ((size_t) size * 2, 0.0f);
-    secondaryBuffer.assign ((size_t) size * 2, 0.0f);
-    primaryPower.assign ((size_t) numBins, 0.0f);
-    secondaryPower.assign ((size_t) numBins, 0.0f);
+    transientMagnitudes.assign ((size_t) numBins, 0.0f);
+    tonalMagnitudes.assign ((size_t) numBins, 0.0f);
     bandWindows.resize ((size_t) numBins);
     smoothedScratch.resize ((size_t) numBins);
     prefixSums.resize ((size_t) numBins + 1);
@@ -139,38 +141,63 @@ void FftEngine::updateSlopeWeights()
 //==============================================================================
 namespace
 {
-    /** The per-bin decibel loop of toDecibels (offsets may be null). Built for AVX2 as well as
-        the baseline, and picked at load time, as the widest vectors double its speed. */
+    /** The per-bin decibel loops. Built for AVX2 as well as the baseline, and picked at load
+        time, as the widest vectors double their speed. */
 #if defined (__GNUC__) && ! defined (__clang__) && defined (__x86_64__) && ! defined (__SANITIZE_THREAD__) && ! defined (__SANITIZE_ADDRESS__)
-    __attribute__ ((target_clones ("avx2", "default")))
+ #define ORVANTIS_WIDEST_VECTORS __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define ORVANTIS_WIDEST_VECTORS
 #endif
-    void averageDecibels (const float* values, const float* offsets, float* out, int numBins, float dbPerDoubling,
-                          float gainDb, float floor, float keep) noexcept
+
+    struct DecibelScale
+    {
+        float dbPerDoubling, gainDb, floor, keep;
+    };
+
+    /** The new level averaged with the previous one in out. */
+    inline float averaged (float v, float offset, float previous, const DecibelScale& scale) noexcept
+    {
+        // A frame with an infinite or NaN sample reads as silence rather than leave the
+        // average, and through the smoothing its neighbours, at infinity or NaN for good.
+        const bool valid = (v > 0.0f) & (v <= std::numeric_limits<float>::max());
+        const float level = scale.dbPerDoubling * fastLog2 (valid ? v : 1.0f) + scale.gainDb + offset;
+        const float fresh = valid ? (level > scale.floor ? level : scale.floor) : scale.floor;
+        const float mixed = (1.0f - scale.keep) * fresh + scale.keep * previous;
+        return fresh - previous > instantRiseDb ? fresh : mixed;
+    }
+
+    ORVANTIS_WIDEST_VECTORS
+    void averageMagnitudeDecibels (const float* magnitudes, float* out, int numBins, DecibelScale scale) noexcept
+    {
+        for (int i = 0; i < numBins; ++i)
+            out[i] = averaged (magnitudes[i], 0.0f, out[i], scale);
+    }
+
+    /** From interleaved bins as powers, so that no root is taken; the tilt is an offset in dB. */
+    ORVANTIS_WIDEST_VECTORS
+    void averageSpectrumDecibels (const float* bins, const float* offsets, float* out, int numBins, DecibelScale scale) noexcept
     {
         for (int i = 0; i < numBins; ++i)
         {
-            const float v = values[i];
-            // A frame with an infinite or NaN sample reads as silence rather than leave the
-            // average, and through the smoothing its neighbours, at infinity or NaN for good.
-            const bool valid = (v > 0.0f) & (v <= std::numeric_limits<float>::max());
-            float level = dbPerDoubling * fastLog2 (valid ? v : 1.0f) + gainDb;
-            if (offsets != nullptr)
-                level += offsets[i];
-            const float fresh = valid ? (level > floor ? level : floor) : floor;
-            const float previous = out[i];
-            const float averaged = (1.0f - keep) * fresh + keep * previous;
-            out[i] = fresh - previous > instantRiseDb ? fresh : averaged;
+            const float re = bins[2 * i], im = bins[2 * i + 1];
+            out[i] = averaged (re * re + im * im, offsets[i], out[i], scale);
         }
     }
 }
 
-template <bool withOffsets>
-void FftEngine::toDecibels (const float* values, float dbPerDoubling, std::vector<float>& output) const noexcept
+void FftEngine::magnitudesToDecibels (const float* magnitudes, std::vector<float>& output) const noexcept
 {
     const float keep = std::isfinite (decay) ? juce::jlimit (0.0f, 1.0f, decay) : 0.95f;
     const float gainDb = 20.0f * std::log10 (fullScaleSineFactor / (float) size);
-    averageDecibels (values, withOffsets ? slopeDb.data() : nullptr, output.data(), numBins, dbPerDoubling,
-                     gainDb, floorDb, keep);
+    averageMagnitudeDecibels (magnitudes, output.data(), numBins, { magnitudeDbPerDoubling, gainDb, floorDb, keep });
+}
+
+void FftEngine::spectrumToDecibels (const RealFft& transform, std::vector<float>& output) const noexcept
+{
+    const float keep = std::isfinite (decay) ? juce::jlimit (0.0f, 1.0f, decay) : 0.95f;
+    const float gainDb = 20.0f * std::log10 (fullScaleSineFactor / (float) size);
+    averageSpectrumDecibels (transform.getSpectrum(), slopeDb.data(), output.data(), numBins,
+                             { powerDbPerDoubling, gainDb, floorDb, keep });
 }
 
 void FftEngine::process (const std::vector<float>& ring0, const std::vector<float>& ring1, int startIndex,
@@ -185,20 +212,20 @@ void FftEngine::process (const std::vector<float>& ring0, const std::vector<floa
         secondaryDb.assign ((size_t) numBins, floorDb);
 
     windowFrame (ring0, ring1, startIndex);
-    takePowerSpectra();
+    transformFrames();
 
     // The running average works against the previous frame, which the outputs carry in.
     if (channelMode == ChannelMode::tonalTransient)
     {
         splitTonalAndTransient();
-        toDecibels<false> (primaryBuffer.data(), magnitudeDbPerDoubling, primaryDb);
-        toDecibels<false> (secondaryBuffer.data(), magnitudeDbPerDoubling, secondaryDb);
+        magnitudesToDecibels (transientMagnitudes.data(), primaryDb);
+        magnitudesToDecibels (tonalMagnitudes.data(), secondaryDb);
     }
     else
     {
-        // The tilt is an offset in dB here, which the power spectra take without a root.
-        toDecibels<true> (primaryPower.data(), powerDbPerDoubling, primaryDb);
-        toDecibels<true> (secondaryPower.data(), powerDbPerDoubling, secondaryDb);
+        spectrumToDecibels (*primaryFft, primaryDb);
+        // Both signals are the mid in mono.
+        spectrumToDecibels (analysesMidOnly (channelMode) ? *primaryFft : *secondaryFft, secondaryDb);
     }
 
     smoothSpectra (primaryDb, secondaryDb);
@@ -209,8 +236,8 @@ void FftEngine::windowFrame (const std::vector<float>& ring0, const std::vector<
     // Oldest sample first: the ring from the start index to its end, then from its beginning.
     const int start = startIndex & (size - 1);
     const int head = size - start;
-    float* primary = primaryBuffer.data();
-    float* secondary = secondaryBuffer.data();
+    float* primary = primaryFft->getInput();
+    float* secondary = secondaryFft->getInput();
     const float* a = ring0.data();
     const float* b = ring1.data();
 
@@ -251,30 +278,28 @@ void FftEngine::windowFrame (const std::vector<float>& ring0, const std::vector<
     }
 }
 
-void FftEngine::takePowerSpectra() noexcept
+void FftEngine::transformFrames() noexcept
 {
-    // In TRN and L+R both signals are the mid, so one transform serves both.
-    fft->performPowerSpectrum (primaryBuffer.data(), primaryPower.data());
-
-    if (analysesMidOnly (channelMode))
-        std::copy (primaryPower.begin(), primaryPower.end(), secondaryPower.begin());
-    else
-        fft->performPowerSpectrum (secondaryBuffer.data(), secondaryPower.data());
+    // In TRN and mono both signals are the mid, so one transform serves both.
+    primaryFft->transform();
+    if (! analysesMidOnly (channelMode))
+        secondaryFft->transform();
 }
 
 void FftEngine::splitTonalAndTransient() noexcept
 {
     // The running average of the tilted magnitudes is the tonal part, the excess over it the
     // transient part.
-    const float* power = primaryPower.data();
+    const float* bins = primaryFft->getSpectrum();
     const float* weights = slopeWeights.data();
     float* average = tonalAverage.data();
-    float* transient = primaryBuffer.data();
-    float* tonal = secondaryBuffer.data();
+    float* transient = transientMagnitudes.data();
+    float* tonal = tonalMagnitudes.data();
 
     for (int i = 0; i < numBins; ++i)
     {
-        const float tilted = std::sqrt (power[i]) * weights[i];
+        const float re = bins[2 * i], im = bins[2 * i + 1];
+        const float tilted = std::sqrt (re * re + im * im) * weights[i];
         // An infinite or NaN sample would stay in the average for good: such bins count as silence.
         const float magnitude = tilted <= std::numeric_limits<float>::max() ? tilted : 0.0f;
         const float next = 0.85f * average[i] + 0.14999998f * magnitude;

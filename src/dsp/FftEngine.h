@@ -73,21 +73,22 @@ public:
 
 private:
     void windowFrame (const std::vector<float>& ring0, const std::vector<float>& ring1, int startIndex) noexcept;
-    void takePowerSpectra() noexcept;
+    void transformFrames() noexcept;
     void splitTonalAndTransient() noexcept;
     void smoothSpectra (std::vector<float>& primaryDb, std::vector<float>& secondaryDb);
-    /** The new frame's levels (powers or magnitudes, by dbPerDoubling) averaged into output:
-        a rise beyond the instant-rise step shows at once, anything else decays. */
-    template <bool withOffsets>
-    void toDecibels (const float* values, float dbPerDoubling, std::vector<float>& output) const noexcept;
+    /** The new frame's levels averaged into output: a rise beyond the instant-rise step shows
+        at once, anything else decays. From magnitudes, or from a transform's spectrum as powers
+        with the tilt as offsets. */
+    void magnitudesToDecibels (const float* magnitudes, std::vector<float>& output) const noexcept;
+    void spectrumToDecibels (const RealFft& transform, std::vector<float>& output) const noexcept;
 
     int order = 13;
     int size = 8192;
     int numBins = 4097;
-    std::unique_ptr<RealFft> fft;
+    // One transform per signal: each is windowed straight into its own input.
+    std::unique_ptr<RealFft> primaryFft, secondaryFft;
     std::vector<float> window, halfWindow;
-    std::vector<float> primaryBuffer, secondaryBuffer;  // windowed frames, then TRN magnitudes
-    std::vector<float> primaryPower, secondaryPower;    // squared magnitudes per bin
+    std::vector<float> transientMagnitudes, tonalMagnitudes;
     ISmoothingStrategy::BandWindows bandWindows;
     std::vector<float> smoothedScratch;
     std::vector<float> prefixSums;

@@ -2,64 +2,41 @@
 
 #include <algorithm>
 #include <complex>
-#include <mutex>
 #include <vector>
 
-#if JUCE_DSP_USE_STATIC_FFTW
- #include <fftw3.h>
-#endif
+#include "dsp/FftwPlans.h"
 
 #if JUCE_DSP_USE_STATIC_FFTW
 
 struct RealFft::Impl
 {
-    explicit Impl (int n) : size (n)
+    explicit Impl (int n) : order (juce::roundToInt (std::log2 (n)))
     {
-        const std::lock_guard<std::mutex> lock (plannerMutex());
+        // Same allocator as the plans' own buffers: new-array execution needs their alignment.
         input = fftwf_alloc_real ((size_t) n);
         output = fftwf_alloc_complex ((size_t) n / 2 + 1);
-        // Out of place: FFTW's in-place real transforms allocate a buffer on every execution.
-        plan = fftwf_plan_dft_r2c_1d (n, input, output, FFTW_ESTIMATE);
+        std::fill (input, input + n, 0.0f);
+        FftwPlans::get().markInUse (order);
     }
 
     ~Impl()
     {
-        const std::lock_guard<std::mutex> lock (plannerMutex());
-        fftwf_destroy_plan (plan);
         fftwf_free (output);
         fftwf_free (input);
     }
 
-    void perform (float* data) noexcept
+    void transform() noexcept
     {
-        std::copy (data, data + size, input);
-        fftwf_execute (plan);
-
-        for (int i = 0; i <= size / 2; ++i)
-            data[i] = std::hypot (output[i][0], output[i][1]);
-        std::fill (data + size / 2 + 1, data + 2 * size, 0.0f);
+        // Out of place: FFTW's in-place real transforms allocate a buffer on every execution.
+        fftwf_execute_dft_r2c (FftwPlans::get().current (order), input, output);
     }
 
-    void performPower (const float* data, float* power) noexcept
-    {
-        std::copy (data, data + size, input);
-        fftwf_execute (plan);
+    float* getInput() noexcept { return input; }
+    const float* getSpectrum() const noexcept { return output[0]; }
 
-        const float* bins = output[0];  // interleaved re, im
-        for (int i = 0; i <= size / 2; ++i)
-            power[i] = bins[2 * i] * bins[2 * i] + bins[2 * i + 1] * bins[2 * i + 1];
-    }
-
-    static std::mutex& plannerMutex()
-    {
-        static std::mutex m;
-        return m;
-    }
-
-    int size;
+    int order;
     float* input = nullptr;
     fftwf_complex* output = nullptr;
-    fftwf_plan plan = nullptr;
 };
 
 const char* RealFft::getBackEndName() noexcept { return "FFTW"; }
@@ -68,33 +45,24 @@ const char* RealFft::getBackEndName() noexcept { return "FFTW"; }
 
 struct RealFft::Impl
 {
-    explicit Impl (int n) : size (n), fft (juce::roundToInt (std::log2 (n))), scratch ((size_t) n), spectrum ((size_t) n) {}
-
-    void perform (float* data) noexcept
+    explicit Impl (int n)
+        : size (n), fft (juce::roundToInt (std::log2 (n))), input ((size_t) n), scratch ((size_t) n), spectrum ((size_t) n)
     {
-        for (int i = 0; i < size; ++i)
-            scratch[(size_t) i] = { data[i], 0.0f };
-
-        auto* spectrum = reinterpret_cast<juce::dsp::Complex<float>*> (data);
-        fft.perform (scratch.data(), spectrum, false);
-
-        for (int i = 0; i <= size / 2; ++i)
-            data[i] = std::abs (spectrum[i]);
-        std::fill (data + size / 2 + 1, data + 2 * size, 0.0f);
     }
 
-    void performPower (const float* data, float* power) noexcept
+    void transform() noexcept
     {
         for (int i = 0; i < size; ++i)
-            scratch[(size_t) i] = { data[i], 0.0f };
-
+            scratch[(size_t) i] = { input[(size_t) i], 0.0f };
         fft.perform (scratch.data(), spectrum.data(), false);
-        for (int i = 0; i <= size / 2; ++i)
-            power[i] = std::norm (spectrum[(size_t) i]);
     }
+
+    float* getInput() noexcept { return input.data(); }
+    const float* getSpectrum() const noexcept { return reinterpret_cast<const float*> (spectrum.data()); }
 
     int size;
     juce::dsp::FFT fft;
+    std::vector<float> input;
     std::vector<juce::dsp::Complex<float>> scratch, spectrum;
 };
 
@@ -110,12 +78,27 @@ RealFft::RealFft (int order)
 
 RealFft::~RealFft() = default;
 
+float* RealFft::getInput() noexcept { return impl->getInput(); }
+void RealFft::transform() noexcept { impl->transform(); }
+const float* RealFft::getSpectrum() const noexcept { return impl->getSpectrum(); }
+
 void RealFft::performFrequencyOnlyForwardTransform (float* data) noexcept
 {
-    impl->perform (data);
+    std::copy (data, data + size, impl->getInput());
+    impl->transform();
+
+    const float* bins = impl->getSpectrum();  // interleaved re, im
+    for (int i = 0; i <= size / 2; ++i)
+        data[i] = std::hypot (bins[2 * i], bins[2 * i + 1]);
+    std::fill (data + size / 2 + 1, data + 2 * size, 0.0f);
 }
 
 void RealFft::performPowerSpectrum (const float* input, float* power) noexcept
 {
-    impl->performPower (input, power);
+    std::copy (input, input + size, impl->getInput());
+    impl->transform();
+
+    const float* bins = impl->getSpectrum();
+    for (int i = 0; i <= size / 2; ++i)
+        power[i] = bins[2 * i] * bins[2 * i] + bins[2 * i + 1] * bins[2 * i + 1];
 }

@@ -4,16 +4,16 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-/** Magnitude spectrum of a real frame that allocates nothing per transform, on whichever FFT
-    back end the build uses.
+/** The spectrum of a real frame that allocates nothing per transform, on whichever FFT back end
+    the build uses.
 
     Neither of JUCE's paths does that by itself: its built-in FFT turns real input into a full
     complex transform whose scratch it takes from the heap from 32768 points, and its FFTW path
     runs an in-place real transform for which FFTW allocates a buffer on every call. This class
-    holds the work buffers and, with FFTW, an out-of-place plan of its own.
+    holds the work buffers and, with FFTW, runs the process-wide plan of its size (FftwPlans):
+    the estimate plan until the planner thread has measured the size.
 
-    One instance per thread; construct and destroy on the message thread (FFTW's planner is not
-    thread-safe). */
+    One instance per thread; construct and destroy on any thread but the audio thread. */
 class RealFft
 {
 public:
@@ -22,6 +22,15 @@ public:
     ~RealFft();
 
     int getSize() const noexcept { return size; }
+
+    /** The transform's input: getSize() real samples, written by the caller. */
+    float* getInput() noexcept;
+
+    /** Transforms the input into the spectrum; the input may be overwritten. */
+    void transform() noexcept;
+
+    /** Bins 0..size/2 of the last transform as interleaved real and imaginary parts. */
+    const float* getSpectrum() const noexcept;
 
     /** data holds 2 x size floats: size real samples in; out, the magnitudes of bins
         0..size/2, followed by zeros. */

@@ -4,10 +4,14 @@
 
 #include "processor/IDisplayStateStore.h"
 #include "processor/PluginState.h"
+#include "services/FftWisdomFile.h"
 #include "state/StateIds.h"
 
 namespace
 {
+    // Past the start and the first frames: measuring takes a core for up to a second a size.
+    constexpr int fftMeasureDelayMs = 3000;
+
     const char* const testSignalIds[] = { ParamIds::testSignalEnable, ParamIds::testSignalType,
                                           ParamIds::testSignalFreq, ParamIds::testSignalLevelDb,
                                           ParamIds::testSignalStereoMode, ParamIds::testSignalSweepRate,
@@ -25,7 +29,8 @@ juce::AudioProcessor::BusesProperties OrvantisAudioProcessor::makeBuses()
 OrvantisAudioProcessor::OrvantisAudioProcessor()
     : juce::AudioProcessor (makeBuses()),
       parameters (*this, nullptr, StateIds::parameters, createParameterLayout()),
-      displayState (StateIds::display)
+      displayState (StateIds::display),
+      fftPlanner (FftWisdomFile::makeStore (FftWisdomFile::getDefaultFile()), fftMeasureDelayMs)
 {
     parameterListener = std::make_unique<ParameterListener> (parameters, dsp);
     parameterListener->syncAll();

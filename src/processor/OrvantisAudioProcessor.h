@@ -6,6 +6,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "dsp/FftPlanner.h"
 #include "dsp/OrvantisDSP.h"
 #include "dsp/ProcessingLoadStats.h"
 #include "dsp/ReferencePlayer.h"
@@ -156,6 +157,8 @@ public:
     /** Written by the audio thread, read by the editor's performance read-out on the message
         thread (the figures are atomics). */
     ProcessingLoadStats loadStats;
+    /** Measures the views' FFT sizes on a thread of its own, a while after the start. */
+    FftPlanner fftPlanner;
 
 private:
     std::unique_ptr<AnalyticsManager> analytics;

@@ -41,3 +41,32 @@ TEST (ProcessingLoadStats, PeakKeepsTheLargestAndClearRestartsFromZero)
     EXPECT_DOUBLE_EQ (s.peakMs.load(), 3.0);
     EXPECT_EQ (s.blockCount.load(), 1);
 }
+
+TEST (ProcessingLoadStats, EachBlockTimeCountsInTheBucketThatHoldsIt)
+{
+    struct Case { double ms; int bucket; };
+    const Case cases[] = {
+        { 0.0, 0 }, { -1.0, 0 }, { std::nan (""), 0 }, { 0.001, 0 }, { 1.0 / 128.0, 0 },
+        { 0.0079, 1 }, { 0.25, 5 }, { 0.26, 6 }, { 1.0, 7 }, { 1.5, 8 }, { 10.67, 11 }, { 128.0, 14 },
+        { 128.1, 15 }, { 1.0e9, 15 }, { HUGE_VAL, 15 },
+    };
+
+    for (const auto& c : cases)
+    {
+        ProcessingLoadStats s;
+        s.update (c.ms, 48000.0, 512);
+        for (int k = 0; k < ProcessingLoadStats::histogramBuckets; ++k)
+            ASSERT_EQ (s.histogram[(size_t) k].load(), k == c.bucket ? 1u : 0u) << c.ms << " ms, bucket " << k;
+
+        if (c.bucket < ProcessingLoadStats::histogramBuckets - 1 && c.ms > 0.0)
+        {
+            EXPECT_LE (c.ms, ProcessingLoadStats::getBucketUpperMs (c.bucket)) << c.ms;
+            if (c.bucket > 0)
+                EXPECT_GT (c.ms, ProcessingLoadStats::getBucketUpperMs (c.bucket - 1)) << c.ms;
+        }
+
+        s.clear();
+        for (const auto& bucket : s.histogram)
+            EXPECT_EQ (bucket.load(), 0u) << "cleared";
+    }
+}

@@ -26,6 +26,7 @@
 #include "ui/editor/PanelDivider.h"
 #include "ui/editor/PerformanceDisplay.h"
 #include "ui/editor/SavePresetDialog.h"
+#include "ui/editor/SnapshotWriter.h"
 #include "ui/editor/SpaceInvadersOverlay.h"
 #include "ui/editor/ViewSinkRegistration.h"
 #include "ui/editor/ViewSnapshot.h"
@@ -173,7 +174,8 @@ public:
     /** -1 is the start-up choice "last unit" and changes nothing; a unit is shown and stored. */
     void setLoudnessUnitChoice (int unit);
 
-    /** Key E and the SNAPSHOT pill: a PNG of the content, confirmed by a toast in the hint bar. */
+    /** Key E and the SNAPSHOT pill: a PNG of the content, confirmed by a toast in the hint bar once
+        the writer thread has written it. */
     void takeSnapshot();
     /** Version, view, channel mode and, in the spectrum view, the analyser's settings. */
     SnapshotCaption makeSnapshotCaption() const;
@@ -196,6 +198,7 @@ public:
 
     HintManager& getHintManager() noexcept { return hintManager; }
     DesktopOpener& getDesktopOpener() noexcept { return desktopOpener; }
+    SnapshotWriter& getSnapshotWriter() noexcept { return snapshotWriter; }
     DropOverlay& getDropOverlay() noexcept { return dropOverlay; }
     PerformanceDisplay& getPerformanceDisplay() noexcept { return performanceDisplay; }
     bool isReferenceStripOpen() const noexcept { return referenceStripOpen; }
@@ -271,6 +274,7 @@ private:
     bool isOverlayPanelOpen() const;
     void showToast (const juce::String& message);
     void scheduleToastWithdrawal();
+    void snapshotWritten (const juce::File& written);
 
     //============================================================================== members
     OrvantisAudioProcessor& orvantisProcessor;
@@ -322,6 +326,7 @@ private:
     DesktopOpener desktopOpener;
     /** The open save dialog, a child of the content root; it goes with the editor. */
     juce::Component::SafePointer<SavePresetDialog> saveDialog;
+    SnapshotWriter snapshotWriter;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (OrvantisAudioProcessorEditor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvantisAudioProcessorEditor)

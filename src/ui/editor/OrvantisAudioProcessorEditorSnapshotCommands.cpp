@@ -67,14 +67,33 @@ void OrvantisAudioProcessorEditor::takeSnapshot()
     const auto caption = makeSnapshotCaption();
     toast.reset();  // not in the picture
 
-    const auto path = saveSnapshotPng (contentRoot, caption);
-    if (path.isEmpty())
+    // Only the composing holds the message thread; the PNG is encoded and written on the
+    // writer's thread.
+    auto image = composeSnapshotImage (contentRoot, caption);
+    const auto folder = getSnapshotFolder();
+    if (! image.isValid() || folder == juce::File())
     {
         showToast ("Snapshot failed to save");
         return;
     }
 
-    desktopOpener.revealFile (juce::File (path));
+    snapshotWriter.write (std::move (image), folder, juce::Time::getCurrentTime(),
+                          [weak = juce::WeakReference<OrvantisAudioProcessorEditor> (this)] (const juce::File& written)
+                          {
+                              if (auto* editor = weak.get())
+                                  editor->snapshotWritten (written);
+                          });
+}
+
+void OrvantisAudioProcessorEditor::snapshotWritten (const juce::File& written)
+{
+    if (written == juce::File())
+    {
+        showToast ("Snapshot failed to save");
+        return;
+    }
+
+    desktopOpener.revealFile (written);
 
     const auto folderText = snapshotFolderDisplayText();
     showToast (folderText.isNotEmpty() ? "Saved to " + folderText : juce::String ("Snapshot saved"));

@@ -88,17 +88,22 @@ juce::Image composeSnapshotImage (juce::Component& component, const SnapshotCapt
     if (component.getWidth() < 1 || component.getHeight() < 1)
         return {};
 
-    const auto content = component.createComponentSnapshot (component.getLocalBounds(), true, ViewSnapshot::contentScale);
-    if (! content.isValid())
-        return {};
-
-    const auto w = content.getWidth(), h = content.getHeight();
+    const auto w = juce::roundToInt (ViewSnapshot::contentScale * (float) component.getWidth());
+    const auto h = juce::roundToInt (ViewSnapshot::contentScale * (float) component.getHeight());
     juce::Image image (juce::Image::RGB, w, h + ViewSnapshot::bandHeight, false, juce::SoftwareImageType());
 
     juce::Graphics g (image);
-    // Transparent parts of the content would otherwise show whatever the memory held.
+    // Transparent parts of the content would otherwise show whatever the memory held. The
+    // content is painted straight into the picture: a picture of its own first would cost a
+    // clear and a full blend of 2200 x 1200 pixels more on the message thread.
     g.fillAll (currentPalette.background);
-    g.drawImageAt (content, 0, 0);
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (0, 0, w, h);
+        g.addTransform (juce::AffineTransform::scale ((float) w / (float) component.getWidth(),
+                                                      (float) h / (float) component.getHeight()));
+        component.paintEntireComponent (g, true);
+    }
     drawBand (g, w, h, caption);
     return image;
 }
@@ -139,15 +144,20 @@ juce::String saveSnapshotPng (juce::Component& component, const SnapshotCaption&
     if (! image.isValid())
         return {};
 
-    const auto folder = getSnapshotFolder();
-    if (folder == juce::File() || ! folder.createDirectory().wasOk())
+    const auto written = writeSnapshotInto (image, getSnapshotFolder(), now);
+    return written == juce::File() ? juce::String() : written.getFullPathName();
+}
+
+juce::File writeSnapshotInto (const juce::Image& image, const juce::File& folder, juce::Time now)
+{
+    if (! image.isValid() || folder == juce::File() || ! folder.createDirectory().wasOk())
         return {};
 
     auto file = folder.getChildFile ("Orvantis-" + now.formatted ("%Y%m%d-%H%M%S") + ".png");
     if (file.existsAsFile())
         file = file.getNonexistentSibling();
 
-    return writeSnapshotFile (image, file) ? file.getFullPathName() : juce::String();
+    return writeSnapshotFile (image, file) ? file : juce::File();
 }
 
 juce::String snapshotFolderDisplayText()

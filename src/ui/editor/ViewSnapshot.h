@@ -16,7 +16,7 @@ struct SnapshotCaption
 
 /** Turning the editor's content into a PNG file: the content at twice its size with a 60 px band
     below that carries the logo, the version and a caption. Free functions without state; message
-    thread. */
+    thread unless they say otherwise. */
 namespace ViewSnapshot
 {
     inline constexpr float contentScale = 2.0f;
@@ -39,6 +39,10 @@ juce::String joinSnapshotCaption (const SnapshotCaption& caption);
     (a partly written file is removed). */
 juce::String saveSnapshotPng (juce::Component& component, const SnapshotCaption& caption);
 juce::String saveSnapshotPng (juce::Component& component, const SnapshotCaption& caption, juce::Time now);
+
+/** Writes the image as a PNG named after the time into the folder (made when missing); the file
+    written, or an empty file on any failure. Any thread: nothing here is shared. */
+juce::File writeSnapshotInto (const juce::Image& image, const juce::File& folder, juce::Time now);
 
 /** Writes the image as PNG into the file; on a failed open, encode or flush the file is removed
     and the result is false. The stream factory exists for tests. */

@@ -61,6 +61,13 @@ protected:
         return top.keys + ": " + top.text;
     }
 
+    /** The writer thread's work done and its completions run, as the message loop would. */
+    void finishWrites()
+    {
+        editor->getSnapshotWriter().waitUntilIdle();
+        dispatchPendingMessages();
+    }
+
     static juce::Array<juce::File> pngsIn (const juce::File& folder)
     {
         return folder.findChildFiles (juce::File::findFiles, false, "*.png");
@@ -118,7 +125,14 @@ TEST_F (EditorSnapshotCommands, ASavedSnapshotIsRevealedAndItsToastWithdrawnLate
     auto& pill = e.getHeader()->snapshotPill;
     ASSERT_TRUE (pill.isShowing() || pill.getWidth() > 0);
     clickAt (pill, (float) pill.getWidth() * 0.5f, (float) pill.getHeight() * 0.5f);
+
+    // The message thread composed the picture only: the toast waits for the written file.
+    EXPECT_NE (shownHint(), "KEY E: Saved to Pictures/Orvantis");
+    EXPECT_TRUE (launches.empty());
+    finishWrites();
+
     ASSERT_EQ (pngsIn (snapshots).size(), 1);
+    EXPECT_TRUE (juce::PNGImageFormat::loadFrom (pngsIn (snapshots)[0]).isValid());
     EXPECT_EQ (shownHint(), "KEY E: Saved to Pictures/Orvantis");
     ASSERT_EQ (launches.size(), 1u);
     EXPECT_EQ (launches[0].joinIntoString ("|"), "xdg-open|" + snapshots.getFullPathName());
@@ -127,6 +141,7 @@ TEST_F (EditorSnapshotCommands, ASavedSnapshotIsRevealedAndItsToastWithdrawnLate
     // A second snapshot in the same second replaces the first toast; the first withdrawal then
     // removes the second toast early, as the handle is reset whatever it holds.
     EXPECT_TRUE (e.keyPressed (juce::KeyPress ('e', {}, 'e'), &e));
+    finishWrites();
     EXPECT_EQ (pngsIn (snapshots).size(), 2);
     EXPECT_EQ (e.getHintManager().getNumEntries(), 1);
     ASSERT_EQ (withdrawals.size(), 2u);
@@ -140,6 +155,19 @@ TEST_F (EditorSnapshotCommands, ASavedSnapshotIsRevealedAndItsToastWithdrawnLate
     withdrawals[1]();
 }
 
+TEST_F (EditorSnapshotCommands, ASnapshotClosedWithTheEditorIsStillWrittenAndTouchesNothing)
+{
+    home.getChildFile ("Pictures").createDirectory();
+    auto& e = openRecordingEditor();
+    e.takeSnapshot();
+    closeEditor();
+    dispatchPendingMessages();
+
+    EXPECT_EQ (pngsIn (home.getChildFile ("Pictures/Orvantis")).size(), 1);
+    EXPECT_TRUE (launches.empty());
+    EXPECT_TRUE (withdrawals.empty());
+}
+
 TEST_F (EditorSnapshotCommands, AFailedWriteSaysSoAndLeavesNoFile)
 {
     // A plain file where the snapshot folder would be: it cannot be made.
@@ -149,6 +177,7 @@ TEST_F (EditorSnapshotCommands, AFailedWriteSaysSoAndLeavesNoFile)
     auto& e = openRecordingEditor();
 
     e.takeSnapshot();
+    finishWrites();
     EXPECT_EQ (shownHint(), "KEY E: Snapshot failed to save");
     EXPECT_TRUE (blocker.existsAsFile());
     EXPECT_TRUE (pngsIn (home.getChildFile ("Pictures")).isEmpty());
