@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "services/GatedPropertiesFile.h"
+#include "io/GatedPropertiesFile.h"
 #include "services/SettingsStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size);

@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+tools/check-layers.sh
 tools/install-deps.sh
 
 jobs=$(nproc)

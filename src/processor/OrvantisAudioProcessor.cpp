@@ -4,7 +4,7 @@
 
 #include "processor/IDisplayStateStore.h"
 #include "processor/PluginState.h"
-#include "processor/StateIds.h"
+#include "state/StateIds.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 
 #include "processor/OnOffParameter.h"
 #include "processor/OrvantisAudioProcessor.h"
-#include "processor/StateIds.h"
+#include "state/StateIds.h"
 
 namespace
 {

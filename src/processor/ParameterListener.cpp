@@ -1,6 +1,6 @@
 #include "processor/ParameterListener.h"
 
-#include "processor/StateIds.h"
+#include "state/StateIds.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 #include "processor/PluginState.h"
 
-#include <cmath>
 #include <cstring>
 
-#include "processor/StateIds.h"
-#include "services/XmlGate.h"
+#include "io/XmlGate.h"
+#include "state/ParameterRepair.h"
+#include "state/StateIds.h"
 
 namespace PluginState
 {
@@ -33,24 +33,6 @@ bool writePluginState (juce::AudioProcessorValueTreeState& parameters,
 
     juce::AudioProcessor::copyXmlToBinary (*xml, destination);
     return true;
-}
-
-void restoreNonFiniteParametersToDefault (juce::AudioProcessorValueTreeState& parameters)
-{
-    // JUCE parses "nan" and "inf" as numbers and its range clamps let NaN through; a project
-    // file must never be able to put NaN into the audio path.
-    for (auto* param : parameters.processor.getParameters())
-    {
-        auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (param);
-        if (withId == nullptr)
-            continue;
-
-        auto* raw = parameters.getRawParameterValue (withId->getParameterID());
-        if (raw == nullptr || (std::isfinite (raw->load()) && std::isfinite (param->getValue())))
-            continue;
-
-        param->setValueNotifyingHost (param->getDefaultValue());
-    }
 }
 
 std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes)
@@ -90,7 +72,7 @@ bool readPluginState (juce::AudioProcessorValueTreeState& parameters,
         return false;
 
     parameters.replaceState (parameterChild.createCopy());
-    restoreNonFiniteParametersToDefault (parameters);
+    ParameterRepair::restoreNonFiniteParametersToDefault (parameters);
 
     auto displayChild = root.getChildWithName (displayState.getType());
 

@@ -29,10 +29,6 @@ namespace PluginState
                           juce::ValueTree& displayState,
                           const void* data, int sizeInBytes);
 
-    /** Sets every parameter whose value is not a finite number back to its default, notifying the
-        host: after any replacement of the parameter state from a file. */
-    void restoreNonFiniteParametersToDefault (juce::AudioProcessorValueTreeState& parameters);
-
     /** Hands the Display tree's "channelMode" (0..3, anything else reads as 0) to the DSP chain, so
         that a restored project plays with its channel mode before any editor opens. A tree
         without the key changes nothing. */

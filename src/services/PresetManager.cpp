@@ -1,12 +1,12 @@
 #include "services/PresetManager.h"
 
 #include <algorithm>
-#include <cmath>
 
-#include "processor/PluginState.h"
-#include "processor/StateIds.h"
-#include "services/XmlGate.h"
-#include "ui/reference/RegularFileInputStream.h"
+#include "io/RegularFileInputStream.h"
+#include "io/XmlGate.h"
+#include "state/DisplaySchema.h"
+#include "state/ParameterRepair.h"
+#include "state/StateIds.h"
 
 namespace
 {
@@ -17,16 +17,6 @@ namespace
     /** The analyser's FFT keys: a preset without them leaves the analyser's own settings alone. */
     const juce::Identifier* const fftKeys[] { &StateIds::fftOrder, &StateIds::overlapFactor, &StateIds::curveDecay,
                                               &StateIds::slope, &StateIds::smoothing };
-
-    /** The keys whose values are reals; one that is not a finite number counts as absent. */
-    const juce::Identifier* const realKeys[] { &StateIds::timeOffset, &StateIds::curveDecay, &StateIds::slope,
-                                               &StateIds::refLoopStart, &StateIds::refLoopEnd, &StateIds::refTrimDb };
-
-    bool isNonFiniteReal (const juce::Identifier& key, const juce::var& value)
-    {
-        return std::any_of (std::begin (realKeys), std::end (realKeys), [&] (auto* k) { return *k == key; })
-               && ! std::isfinite ((double) value);
-    }
 
     juce::ValueTree withoutPresetName (const juce::ValueTree& display)
     {
@@ -86,43 +76,6 @@ void PresetManager::parameterValueChanged (int, float)
 }
 
 void PresetManager::parameterGestureChanged (int, bool) {}
-
-//==============================================================================
-juce::ValueTree PresetManager::makeDefaultDisplayState()
-{
-    juce::ValueTree tree (StateIds::display);
-    auto set = [&tree] (const juce::Identifier& key, const juce::var& value) { tree.setProperty (key, value, nullptr); };
-
-    set (StateIds::channelMode, 0);
-    set (StateIds::viewMode, 0);
-    set (StateIds::vScale, 1);
-    set (StateIds::timeDivision, 2);
-    set (StateIds::timeOffset, 0.0);
-    set (StateIds::scopeSync, 0);
-    set (StateIds::scopeFreeWindow, 1);
-    set (StateIds::spectralColoring, false);
-    set (StateIds::primaryVisible, true);
-    set (StateIds::secondaryVisible, true);
-    set (StateIds::ghostVisible, true);
-    set (StateIds::infinitePeak, false);
-    set (StateIds::wtfFftIndex, 1);
-    set (StateIds::wtfScrollSpeed, 2);
-    set (StateIds::wtfReassign, true);
-    set (StateIds::wtfColorScheme, 0);
-    set (StateIds::fftOrder, 13);
-    set (StateIds::overlapFactor, 4);
-    set (StateIds::curveDecay, (double) 0.95f);
-    set (StateIds::slope, 0.0);
-    set (StateIds::smoothing, 0);
-    set (StateIds::refPanelVisible, false);
-    set (StateIds::refFilePath, juce::String());
-    set (StateIds::refLoopStart, 0.0);
-    set (StateIds::refLoopEnd, 20.0);
-    set (StateIds::refMatchLoudness, true);
-    set (StateIds::refTrimDb, 0.0);
-    set (StateIds::refSource, 0);
-    return tree;
-}
 
 //==============================================================================
 juce::Array<PresetInfo> PresetManager::getPresetList() const
@@ -245,7 +198,7 @@ bool PresetManager::replaceParameters (const juce::XmlElement& root)
     }
 
     parameters.replaceState (tree);
-    PluginState::restoreNonFiniteParametersToDefault (parameters);
+    ParameterRepair::restoreNonFiniteParametersToDefault (parameters);
 
     if (onParametersLoaded)
         onParametersLoaded();
@@ -266,12 +219,12 @@ juce::ValueTree PresetManager::mergeOverDefaults (const juce::XmlElement& root)
     for (int i = 0; i < display.getNumProperties(); ++i)
     {
         const auto key = display.getPropertyName (i);
-        if (! isNonFiniteReal (key, display.getProperty (key)))
+        if (! DisplaySchema::isNonFiniteReal (key, display.getProperty (key)))
             merged.setProperty (key, display.getProperty (key), nullptr);
     }
 
     for (auto* key : fftKeys)
-        if (! display.hasProperty (*key) || isNonFiniteReal (*key, display.getProperty (*key)))
+        if (! display.hasProperty (*key) || DisplaySchema::isNonFiniteReal (*key, display.getProperty (*key)))
             merged.removeProperty (*key, nullptr);
 
     return merged;

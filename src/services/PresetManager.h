@@ -5,6 +5,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "state/DisplaySchema.h"
+
 /** One entry of the preset list. */
 struct PresetInfo
 {
@@ -56,7 +58,7 @@ public:
     bool isDirty() const;
 
     /** A new "Display" tree with the 28 keys at their defaults, in their order. */
-    static juce::ValueTree makeDefaultDisplayState();
+    static juce::ValueTree makeDefaultDisplayState() { return DisplaySchema::makeDefaultDisplayState(); }
 
     const juce::File& getPresetFolder() const noexcept { return presetFolder; }
 

@@ -1,7 +1,7 @@
 #include "services/SettingsStore.h"
 
-#include "services/GatedPropertiesFile.h"
-#include "services/XmlGate.h"
+#include "io/GatedPropertiesFile.h"
+#include "io/XmlGate.h"
 
 #include <atomic>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/OrvantisAudioProcessor.h"
-#include "processor/StateIds.h"
+#include "state/StateIds.h"
 
 using Set = juce::AudioChannelSet;
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "processor/OrvantisAudioProcessor.h"
-#include "processor/StateIds.h"
+#include "state/StateIds.h"
 #include "support/DamagedXml.h"
 #include "support/Watchdog.h"
 

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "processor/OrvantisAudioProcessor.h"
-#include "processor/StateIds.h"
+#include "state/StateIds.h"
 #include "support/UiTestHelpers.h"
 
 namespace

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "processor/OrvantisAudioProcessor.h"
-#include "processor/StateIds.h"
 #include "services/PresetManager.h"
+#include "state/StateIds.h"
 #include "support/BareProcessor.h"
 
 namespace

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "processor/StateIds.h"
-#include "ui/editor/DisplayStateValues.h"
+#include "state/DisplayStateValues.h"
+#include "state/StateIds.h"
 #include "ui/reference/ReferenceStripRules.h"
 
 namespace

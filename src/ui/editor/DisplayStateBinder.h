@@ -5,7 +5,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include "processor/OrvantisAudioProcessor.h"
-#include "processor/StateIds.h"
+#include "state/StateIds.h"
 #include "ui/editor/FooterBar.h"
 #include "ui/editor/HintBar.h"
 #include "ui/reference/ReferencePanel.h"

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "services/SettingsStore.h"
-#include "services/SpectrumSettingsPersistence.h"
 #include "ui/look/PixelAlignedCachedImage.h"
 #include "ui/look/SkinBackground.h"
 #include "ui/look/ThemePalette.h"
 #include "ui/look/Typography.h"
+#include "ui/views/spectrum/SpectrumSettingsPersistence.h"
 
 OrvantisAudioProcessorEditor::OrvantisAudioProcessorEditor (OrvantisAudioProcessor& p)
     : juce::AudioProcessorEditor (p),

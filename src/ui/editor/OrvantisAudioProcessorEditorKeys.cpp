@@ -4,7 +4,7 @@
 #include "ui/editor/OrvantisAudioProcessorEditor.h"
 
 #include "services/SettingsStore.h"
-#include "ui/editor/KeyNormaliser.h"
+#include "ui/common/KeyNormaliser.h"
 
 namespace
 {

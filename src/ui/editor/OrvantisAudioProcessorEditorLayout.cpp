@@ -110,7 +110,14 @@ void OrvantisAudioProcessorEditor::parentHierarchyChanged()
 
     if (auto* window = dynamic_cast<juce::DocumentWindow*> (getTopLevelComponent()))
         if (! window->isUsingNativeTitleBar())
+        {
+            // The switch rebuilds the window at its size of this moment, which while the wrapper is
+            // still installing the editor is next to nothing: the editor would shrink to its
+            // minimum and the window follow it. The size it had is put back.
+            const int width = getWidth(), height = getHeight();
             window->setUsingNativeTitleBar (true);
+            setSize (width, height);
+        }
 }
 
 void OrvantisAudioProcessorEditor::applyRendererSetting()

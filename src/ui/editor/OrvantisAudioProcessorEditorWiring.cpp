@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "services/SettingsStore.h"
-#include "services/SpectrumSettingsPersistence.h"
+#include "ui/views/spectrum/SpectrumSettingsPersistence.h"
 
 namespace
 {

@@ -7,6 +7,7 @@
 #include "ui/look/SkinAnimations.h"
 #include "ui/look/SvgPicture.h"
 #include "ui/look/ThemePalette.h"
+#include "io/RegularFileInputStream.h"
 
 namespace
 {
@@ -33,7 +34,7 @@ namespace
 
     bool isPictureFile (const juce::File& file)
     {
-        return file != juce::File() && file.existsAsFile();
+        return file != juce::File() && isRegularFile (file);
     }
 
     // Larger than any background picture a user would choose.
@@ -43,7 +44,7 @@ namespace
     juce::Image decodePictureFile (const juce::File& file)
     {
         juce::MemoryBlock data;
-        if (file.getSize() > maxPictureFileBytes || ! file.loadFileAsData (data))
+        if (RegularFileInputStream::readWhole (file, maxPictureFileBytes, data) != RegularFileInputStream::Outcome::read)
             return {};
 
         return BitmapDecoder::decode (data.getData(), data.getSize());
@@ -439,8 +440,7 @@ bool isLoadableBackgroundImage (const juce::String& path)
         return false;
 
     juce::MemoryBlock data;
-    return file.getSize() <= maxPictureFileBytes
-        && file.loadFileAsData (data)
+    return RegularFileInputStream::readWhole (file, maxPictureFileBytes, data) == RegularFileInputStream::Outcome::read
         && BitmapDecoder::detectFormat (data.getData(), data.getSize()) == claimed
         && BitmapDecoder::decode (data.getData(), data.getSize()).isValid();
 }

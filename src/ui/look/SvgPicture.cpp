@@ -1,7 +1,8 @@
 #include "ui/look/SvgPicture.h"
 
-#include "services/XmlGate.h"
+#include "io/XmlGate.h"
 #include "ui/look/PictureIntegrity.h"
+#include "io/RegularFileInputStream.h"
 
 std::unique_ptr<juce::Drawable> SvgPicture::load (const void* data, size_t size)
 {
@@ -22,7 +23,8 @@ std::unique_ptr<juce::Drawable> SvgPicture::load (const juce::File& file)
 {
     juce::MemoryBlock data;
 
-    if (file.getSize() > (juce::int64) XmlGate::pictureLimits.maxBytes || ! file.loadFileAsData (data))
+    if (RegularFileInputStream::readWhole (file, (juce::int64) XmlGate::pictureLimits.maxBytes, data)
+            != RegularFileInputStream::Outcome::read)
         return {};
 
     return load (data.getData(), data.getSize());

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "services/SettingsStore.h"
-#include "ui/editor/KeyNormaliser.h"
-#include "ui/editor/UIController.h"
+#include "ui/common/KeyNormaliser.h"
+#include "ui/common/UIController.h"
 #include "ui/preferences/PreferenceTab.h"
 
 /** The "Keys" page: switches the keyboard shortcuts off or on as a whole and rebinds each slot of

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "services/SettingsStore.h"
-#include "services/SpectrumSettingsPersistence.h"
 #include "ui/look/Typography.h"
 #include "ui/views/scope/OscilloscopeView.h"
+#include "ui/views/spectrum/SpectrumSettingsPersistence.h"
 
 namespace
 {

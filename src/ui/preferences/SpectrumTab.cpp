@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "processor/StateIds.h"
-#include "ui/preferences/SliderTextBoxStyle.h"
+#include "state/StateIds.h"
 #include "ui/look/ThemePalette.h"
 #include "ui/look/Typography.h"
+#include "ui/preferences/SliderTextBoxStyle.h"
 #include "ui/views/spectrum/ISpectrumDisplaySettings.h"
 
 namespace

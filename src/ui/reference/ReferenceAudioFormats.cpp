@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "io/RegularFileInputStream.h"
 #include "ui/reference/FfmpegAudioFormat.h"
-#include "ui/reference/RegularFileInputStream.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "io/RegularFileInputStream.h"
 #include "services/SettingsStore.h"
-#include "ui/reference/RegularFileInputStream.h"
 
 namespace ReferenceStrip
 {

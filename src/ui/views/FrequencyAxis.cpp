@@ -143,6 +143,24 @@ std::vector<float> frequencyGridLines (const FrequencyAxis& axis)
 
 const std::array<const char*, 12> noteNames { { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" } };
 
+juce::String frequencyToNoteName (float hz)
+{
+    if (! (hz >= 8.18f))
+        return {};
+
+    const double semitones = 12.0 * std::log2 ((double) hz / 440.0) + 69.0;
+    const int note = (int) std::lround (semitones);
+    const int cents = (int) std::lround ((semitones - note) * 100.0);
+
+    juce::String text (noteNames[(size_t) (((note % 12) + 12) % 12)]);
+    text << (note / 12 - 1);
+
+    if (cents != 0)
+        text << (cents > 0 ? " +" : " ") << cents << juce::String::charToString ((juce::juce_wchar) 0x00a2);
+
+    return text;
+}
+
 //==============================================================================
 bool isBlackKey (int note) noexcept
 {

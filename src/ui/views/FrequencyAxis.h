@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+#include <juce_core/juce_core.h>
+
 /** How frequency maps to x. The numbers are the stored "frequencyScale" values; a mode holding
     any other number is logarithmic. */
 enum class FrequencyScaleMode : int
@@ -79,6 +81,10 @@ std::vector<float> frequencyGridLines (const FrequencyAxis& axis);
 
 /** Note names by note number modulo 12. */
 extern const std::array<const char*, 12> noteNames;
+
+/** The note name of a frequency with its deviation in cents ("A4", "A4 +20¢", "A4 -40¢"); empty
+    below 8.18 Hz. Shared by the spectrum and waterfall readouts. */
+juce::String frequencyToNoteName (float hz);
 
 //==============================================================================
 // Piano-keyboard geometry over MIDI note numbers (69 = A4 = 440 Hz).

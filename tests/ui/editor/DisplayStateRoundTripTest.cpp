@@ -2,8 +2,8 @@
 #include <fstream>
 #include <string>
 
-#include "processor/StateIds.h"
 #include "services/PresetManager.h"
+#include "state/StateIds.h"
 #include "ui/editor/EditorTestHelpers.h"
 #include "ui/reference/ReferenceTestFixtures.h"
 

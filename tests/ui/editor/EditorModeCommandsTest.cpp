@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "EditorTestHelpers.h"
-#include "processor/StateIds.h"
+#include "state/StateIds.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include <chrono>
 #include <thread>
 
-#include "processor/StateIds.h"
 #include "services/SettingsStore.h"
+#include "state/StateIds.h"
 #include "ui/editor/EditorTestHelpers.h"
 #include "ui/reference/ReferenceTestFixtures.h"
 

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "processor/StateIds.h"
+#include "state/StateIds.h"
 #include "ui/editor/EditorTestHelpers.h"
 
 namespace

@@ -9,6 +9,9 @@
 #include "ui/look/PictureIntegrity.h"
 #include "ui/look/SkinBackground.h"
 #include "ui/look/ThemePalette.h"
+#include "support/Watchdog.h"
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -374,12 +377,21 @@ TEST_F (SkinBackgroundTest, OnlyReadablePicturesAreAccepted)
     const auto pngNamedJpg = folder.getChildFile ("really-a-png.jpg");
     ASSERT_TRUE (folder.getChildFile ("whole.png").copyFileTo (pngNamedJpg));
 
+    // Opening a FIFO for reading waits for a writer: the check, the chooser's result and the
+    // picture's load used to hold the message thread there.
+    const auto fifoPng = folder.getChildFile ("fifo.png");
+    const auto fifoSvg = folder.getChildFile ("fifo.svg");
+    ASSERT_EQ (::mkfifo (fifoPng.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_EQ (::mkfifo (fifoSvg.getFullPathName().toRawUTF8(), 0600), 0);
+    const orvantis::test::Watchdog watchdog ("checking and loading pictures that are FIFOs");
+
     struct Case { juce::String path; bool loadable; };
     const Case cases[] = {
         { png.getFullPathName(), true }, { svg.getFullPathName(), true }, { upperSvg.getFullPathName(), true },
         { htmlSvg.getFullPathName(), false }, { brokenPng.getFullPathName(), false }, { text.getFullPathName(), false },
         { folder.getFullPathName(), false }, { folder.getChildFile ("none.png").getFullPathName(), false }, { {}, false },
         { truncated.getFullPathName(), false }, { damaged.getFullPathName(), false }, { pngNamedJpg.getFullPathName(), false },
+        { fifoPng.getFullPathName(), false }, { fifoSvg.getFullPathName(), false },
     };
 
     for (const auto& c : cases)
@@ -387,7 +399,7 @@ TEST_F (SkinBackgroundTest, OnlyReadablePicturesAreAccepted)
 
     EXPECT_EQ (getBackgroundImageWildcard(), "*.png;*.jpg;*.jpeg;*.gif;*.svg");
 
-    for (const auto& unreadable : { htmlSvg, truncated, damaged, brokenPng })
+    for (const auto& unreadable : { htmlSvg, truncated, damaged, brokenPng, fifoPng, fifoSvg })
     {
         skin().setSource (SkinBackground::imageFile, unreadable.getFullPathName(), 1.0f);
         EXPECT_FALSE (skin().hasPicture()) << unreadable.getFileName();

@@ -4,7 +4,7 @@
 #include "support/ScopedTheme.h"
 #include "support/SettingsFileFixture.h"
 #include "support/UiTestHelpers.h"
-#include "ui/editor/UIController.h"
+#include "ui/common/UIController.h"
 #include "ui/look/Typography.h"
 #include "ui/views/spectrum/SpectrumAnalyzer.h"
 

@@ -153,3 +153,21 @@ TEST (FrequencyAxis, LevelLabelsFollowTheLevelRange)
     axis.maxDb = 12.0f;
     EXPECT_EQ (visibleDbLabels (axis).size(), 19u);
 }
+
+TEST (FrequencyAxis, NoteNamesWithCents)
+{
+    const auto cent = juce::String::charToString ((juce::juce_wchar) 0x00a2);
+    struct Case { float hz; juce::String name; };
+    const Case cases[] = {
+        { 440.0f, "A4" },
+        { 261.63f, "C4" },
+        { 445.0f, "A4 +20" + cent },
+        { 430.0f, "A4 -40" + cent },
+        { 27.5f, "A0" },
+        { 8.17f, "" },
+        { 8.2f, "C-1 +5" + cent },
+        { 0.0f, "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (frequencyToNoteName (c.hz), c.name) << c.hz;
+}

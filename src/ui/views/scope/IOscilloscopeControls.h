@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/views/IVisualizerControls.h"
+#include "ui/common/IVisualizerControls.h"
 
 /** The oscilloscope's controls as the footer, the display-state binder and the settings pages
     see them: the shared visualiser controls, then the timebase, scale and display switches.

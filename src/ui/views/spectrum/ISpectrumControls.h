@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/views/IVisualizerControls.h"
+#include "ui/common/IVisualizerControls.h"
 
 /** The spectrum analyser's own controls on top of the shared ones. Message thread only. */
 class ISpectrumControls : public IVisualizerControls

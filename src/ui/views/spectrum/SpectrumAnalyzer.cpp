@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "services/SettingsStore.h"
-#include "services/SpectrumSettingsPersistence.h"
 #include "ui/look/ThemePalette.h"
+#include "ui/views/spectrum/SpectrumSettingsPersistence.h"
 
 namespace
 {

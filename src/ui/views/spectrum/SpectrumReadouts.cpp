@@ -2,24 +2,6 @@
 
 #include <cmath>
 
-juce::String frequencyToNoteName (float hz)
-{
-    if (! (hz >= 8.18f))
-        return {};
-
-    const double semitones = 12.0 * std::log2 ((double) hz / 440.0) + 69.0;
-    const int note = (int) std::lround (semitones);
-    const int cents = (int) std::lround ((semitones - note) * 100.0);
-
-    juce::String text (noteNames[(size_t) (((note % 12) + 12) % 12)]);
-    text << (note / 12 - 1);
-
-    if (cents != 0)
-        text << (cents > 0 ? " +" : " ") << cents << juce::String::charToString ((juce::juce_wchar) 0x00a2);
-
-    return text;
-}
-
 namespace SpectrumReadout
 {
 juce::String hoverFrequencyText (float hz)

@@ -7,10 +7,6 @@
 
 #include "ui/views/FrequencyAxis.h"
 
-/** The note name of a frequency with its deviation in cents ("A4", "A4 +20¢", "A4 -40¢"); empty
-    below 8.18 Hz. Shared by the spectrum and waterfall readouts. */
-juce::String frequencyToNoteName (float hz);
-
 /** The texts, measures and placement rules of the spectrum view's readouts, and the pure parts of
     its pointer gestures. Message thread (fonts), otherwise any thread. */
 namespace SpectrumReadout

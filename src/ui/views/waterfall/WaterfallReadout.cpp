@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "ui/look/ThemePalette.h"
-#include "ui/views/spectrum/SpectrumReadouts.h"
 #include "ui/views/waterfall/WaterfallAxes.h"
 
 namespace WaterfallReadout

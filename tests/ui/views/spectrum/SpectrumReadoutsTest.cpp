@@ -6,11 +6,6 @@
 
 using namespace SpectrumReadout;
 
-namespace
-{
-const juce::String cent = juce::String::charToString ((juce::juce_wchar) 0x00a2);
-}
-
 TEST (SpectrumReadouts, NumberFormats)
 {
     struct Case { float hz; const char* hover; const char* measurement; const char* audition; };
@@ -33,23 +28,6 @@ TEST (SpectrumReadouts, NumberFormats)
     EXPECT_EQ (levelText (-23.44f), "-23.4 dB");
     EXPECT_EQ (auditionLabelText (440.0f, 0.5f), "440 Hz  Q 0.5");
     EXPECT_EQ (auditionLabelText (2500.0f, 4.0f), "2.5 kHz  Q 4.0");
-}
-
-TEST (SpectrumReadouts, NoteNamesWithCents)
-{
-    struct Case { float hz; juce::String name; };
-    const Case cases[] = {
-        { 440.0f, "A4" },
-        { 261.63f, "C4" },
-        { 445.0f, "A4 +20" + cent },
-        { 430.0f, "A4 -40" + cent },
-        { 27.5f, "A0" },
-        { 8.17f, "" },
-        { 8.2f, "C-1 +5" + cent },
-        { 0.0f, "" },
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ (frequencyToNoteName (c.hz), c.name) << c.hz;
 }
 
 TEST (SpectrumReadouts, MeasurementTexts)

@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "ui/editor/KeyNormaliser.h"
+#include "ui/common/KeyNormaliser.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "ui/editor/UIController.h"
+#include "ui/common/UIController.h"
 
 juce::String UIController::getShortcutActionName (int slot)
 {

@@ -2,11 +2,14 @@
 
 #include <string>
 
-#include "services/GatedPropertiesFile.h"
+#include "io/GatedPropertiesFile.h"
 #include "services/SettingsStore.h"
 #include "support/DamagedXml.h"
 #include "support/SettingsFileFixture.h"
+#include "support/UnreadableFile.h"
 #include "support/Watchdog.h"
+
+#include <sys/stat.h>
 
 using orvantis::test::Watchdog;
 
@@ -31,7 +34,8 @@ class SettingsFileGate : public orvantis::test::SettingsFileFixture
 protected:
     void TearDown() override
     {
-        GatedPropertiesFile::getDamagedCopy (getSettingsFile()).deleteFile();
+        for (int number = 1; number <= GatedPropertiesFile::maxDamagedCopies; ++number)
+            GatedPropertiesFile::getDamagedCopy (getSettingsFile(), number).deleteRecursively();
         SettingsFileFixture::TearDown();
     }
 };
@@ -119,16 +123,42 @@ TEST_F (SettingsFileGate, RecentFilesWithAnyValidTextReadBack)
     EXPECT_FALSE (GatedPropertiesFile::getDamagedCopy (getSettingsFile()).exists());
 }
 
+TEST_F (SettingsFileGate, EveryEarlierDamagedCopyIsKeptUnderItsOwnNumber)
+{
+    const auto file = getSettingsFile();
+    const std::string first = "<PROPERTIES><?x?>a</PROPERTIES>";
+    const std::string second = "<PROPERTIES><VALUE name=\"uiTheme\" val=\"7\"/>";
+    const std::string third = "junk";
+
+    // Something of another kind already where a copy would go is passed over, never replaced.
+    const auto blocker = GatedPropertiesFile::getDamagedCopy (file, 2);
+    ASSERT_TRUE (blocker.createDirectory().wasOk());
+    ASSERT_TRUE (blocker.getChildFile ("inside").create().wasOk());
+
+    for (const auto& bytes : { first, second, third })
+    {
+        writeBytes (file, bytes);
+        EXPECT_EQ (getUiTheme(), 2);
+        setUiTheme (4);
+    }
+
+    EXPECT_EQ (readBytes (GatedPropertiesFile::getDamagedCopy (file, 1)), first);
+    EXPECT_TRUE (blocker.getChildFile ("inside").existsAsFile());
+    EXPECT_EQ (readBytes (GatedPropertiesFile::getDamagedCopy (file, 3)), second);
+    EXPECT_EQ (readBytes (GatedPropertiesFile::getDamagedCopy (file, 4)), third);
+    EXPECT_EQ (GatedPropertiesFile::getDamagedCopy (file, 3).getFileName(), "Orvantis.settings.damaged-3");
+    EXPECT_EQ (getUiTheme(), 4);
+}
+
 TEST_F (SettingsFileGate, AFileThatCannotBeSetAsideIsLeftAloneAndNeverOverwritten)
 {
     const auto file = getSettingsFile();
     const std::string damaged = "<PROPERTIES><?x?>a</PROPERTIES>";
     writeBytes (file, damaged);
 
-    // A folder where the kept copy would go makes the move fail.
-    const auto blocker = GatedPropertiesFile::getDamagedCopy (file);
-    ASSERT_TRUE (blocker.createDirectory().wasOk());
-    blocker.getChildFile ("inside").create();
+    // Every name a kept copy may take is in use.
+    for (int number = 1; number <= GatedPropertiesFile::maxDamagedCopies; ++number)
+        writeBytes (GatedPropertiesFile::getDamagedCopy (file, number), "earlier " + std::to_string (number));
 
     {
         const Watchdog watchdog ("a damaged settings file that cannot be moved");
@@ -136,6 +166,40 @@ TEST_F (SettingsFileGate, AFileThatCannotBeSetAsideIsLeftAloneAndNeverOverwritte
         setUiTheme (4);
     }
     EXPECT_EQ (readBytes (file), damaged);
+    EXPECT_EQ (readBytes (GatedPropertiesFile::getDamagedCopy (file, 1)), "earlier 1");
+    EXPECT_EQ (readBytes (GatedPropertiesFile::getDamagedCopy (file, GatedPropertiesFile::maxDamagedCopies)),
+               "earlier " + std::to_string (GatedPropertiesFile::maxDamagedCopies));
+}
 
-    blocker.deleteRecursively();
+TEST_F (SettingsFileGate, AFileThatCannotBeReadOrIsNoRegularFileIsLeftUntouchedAndTheStoreRunsInMemory)
+{
+    const auto file = getSettingsFile();
+    const std::string whole = "<PROPERTIES><VALUE name=\"uiTheme\" val=\"7\"/></PROPERTIES>";
+
+    {
+        // Unreadable for lack of permission: neither read, nor moved, nor written over.
+        writeBytes (file, whole);
+        const orvantis::test::ScopedUnreadableFile unreadable (file);
+        ASSERT_TRUE (unreadable.isInEffect());
+        EXPECT_EQ (getUiTheme(), 2);
+        setUiTheme (4);
+        EXPECT_FALSE (GatedPropertiesFile::getDamagedCopy (file).exists());
+    }
+    EXPECT_EQ (readBytes (file), whole);
+    EXPECT_EQ (getUiTheme(), 7);
+
+    {
+        // A FIFO used to hold the open until a writer came.
+        file.deleteFile();
+        ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+        const Watchdog watchdog ("a settings file that is a FIFO");
+        EXPECT_EQ (getUiTheme(), 2);
+        setUiTheme (4);
+        EXPECT_EQ (getUiTheme(), 2);
+    }
+    struct stat info {};
+    ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE (S_ISFIFO (info.st_mode)) << "the FIFO is left where it is";
+    EXPECT_FALSE (GatedPropertiesFile::getDamagedCopy (file).exists());
+    file.deleteFile();
 }

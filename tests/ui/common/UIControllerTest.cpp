@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/editor/KeyNormaliser.h"
-#include "ui/editor/UIController.h"
+#include "ui/common/KeyNormaliser.h"
+#include "ui/common/UIController.h"
 
 namespace
 {

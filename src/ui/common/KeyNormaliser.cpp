@@ -1,4 +1,4 @@
-#include "ui/editor/KeyNormaliser.h"
+#include "ui/common/KeyNormaliser.h"
 
 namespace KeyNormaliser
 {

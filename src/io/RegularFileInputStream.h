@@ -9,12 +9,27 @@
     until a writer appears; this stream opens without blocking, checks the opened descriptor, and
     refuses anything but a regular file.
 
-    One thread at a time (the reference loader's). */
+    One thread at a time. */
 class RegularFileInputStream : public juce::InputStream
 {
 public:
     /** Null when the path is missing, unreadable, or names a folder, FIFO, socket or device. */
     static std::unique_ptr<RegularFileInputStream> open (const juce::File& file);
+
+    /** What a whole-file read found. */
+    enum class Outcome
+    {
+        read,           ///< the bytes are in the block
+        missing,        ///< nothing has that name
+        notPermitted,   ///< the file exists but this user may not read it
+        notRegularFile, ///< a folder, FIFO, socket or device: never opened for reading
+        tooLarge,       ///< a regular file larger than the caller takes
+        failed          ///< any other error while opening or reading
+    };
+
+    /** Reads a whole regular file into the block (replacing its content), without ever waiting on
+        a FIFO's writer. Any thread. */
+    static Outcome readWhole (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& destination);
 
     ~RegularFileInputStream() override;
 

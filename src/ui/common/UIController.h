@@ -5,7 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "ui/views/IVisualizerControls.h"
+#include "ui/common/IVisualizerControls.h"
 
 /** The editor's keyboard-shortcut controller: the table of 19 remappable key slots, the 25 action
     callbacks the editor supplies, a one-shot key override for capturing a new key, the Ctrl

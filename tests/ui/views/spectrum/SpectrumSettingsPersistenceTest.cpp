@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "services/SpectrumSettingsPersistence.h"
 #include "support/ScopedTheme.h"
 #include "support/SettingsFileFixture.h"
 #include "ui/views/spectrum/SpectrumAnalyzer.h"
+#include "ui/views/spectrum/SpectrumSettingsPersistence.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "services/XmlGate.h"
+#include "io/XmlGate.h"
 
 #include <cstring>
 #include <string>

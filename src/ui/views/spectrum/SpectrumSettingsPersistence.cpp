@@ -1,4 +1,4 @@
-#include "services/SpectrumSettingsPersistence.h"
+#include "ui/views/spectrum/SpectrumSettingsPersistence.h"
 
 #include <cmath>
 #include <limits>

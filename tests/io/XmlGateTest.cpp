@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "services/XmlGate.h"
+#include "io/XmlGate.h"
 #include "support/DamagedXml.h"
 #include "support/Watchdog.h"
 

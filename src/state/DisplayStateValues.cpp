@@ -1,4 +1,4 @@
-#include "ui/editor/DisplayStateValues.h"
+#include "state/DisplayStateValues.h"
 
 #include <cmath>
 #include <limits>

@@ -1,0 +1,133 @@
+#include "standalone/OrvantisStandaloneWindow.h"
+
+namespace
+{
+    juce::Colour windowBackground()
+    {
+        return juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
+    }
+
+    std::optional<juce::Point<int>> readStoredPosition (const juce::PropertySet* settings)
+    {
+        // JUCE's window stores these; either missing means it was never closed before.
+        if (settings == nullptr || ! settings->containsKey ("windowX") || ! settings->containsKey ("windowY"))
+            return {};
+
+        return juce::Point<int> { settings->getIntValue ("windowX"), settings->getIntValue ("windowY") };
+    }
+}
+
+OrvantisStandaloneWindow::OrvantisStandaloneWindow (const juce::String& title, juce::PropertySet* settings)
+    : juce::StandaloneFilterWindow (title, windowBackground(), settings, false)
+{
+    setConstrainer (&limits);
+    limits.refresh();
+
+    // JUCE has placed the window at the stored position, kept on screen; that is where it returns.
+    if (readStoredPosition (settings).has_value())
+        storedPosition = getPosition();
+}
+
+OrvantisStandaloneWindow::~OrvantisStandaloneWindow()
+{
+    setConstrainer (nullptr);
+}
+
+juce::AudioProcessorEditor* OrvantisStandaloneWindow::getEditor() const
+{
+    if (auto* processor = getAudioProcessor())
+        return processor->getActiveEditor();
+    return nullptr;
+}
+
+juce::BorderSize<int> OrvantisStandaloneWindow::getBorderAroundEditor() const
+{
+    juce::BorderSize<int> frame;
+    if (auto* peer = getPeer())
+        if (const auto size = peer->getFrameSizeIfPresent())
+            frame = *size;
+
+    auto border = frame.addedTo (const_cast<OrvantisStandaloneWindow*> (this)->getContentComponentBorder());
+
+    // The content holds the editor and, above it, the banner shown while the input is muted.
+    if (auto* content = getContentComponent())
+        if (auto* editor = getEditor())
+        {
+            const auto editorArea = content->getLocalArea (editor, editor->getLocalBounds());
+            border = border.addedTo (juce::BorderSize<int> { juce::jmax (0, editorArea.getY()),
+                                       juce::jmax (0, editorArea.getX()),
+                                       juce::jmax (0, content->getHeight() - editorArea.getBottom()),
+                                       juce::jmax (0, content->getWidth() - editorArea.getRight()) });
+        }
+
+    return border;
+}
+
+void OrvantisStandaloneWindow::Limits::refresh()
+{
+    auto* editor = owner.getEditor();
+    auto* editorLimits = editor != nullptr ? editor->getConstrainer() : nullptr;
+    if (editorLimits == nullptr)
+    {
+        setSizeLimits (1, 1, 0x3fffffff, 0x3fffffff);
+        return;
+    }
+
+    const auto border = owner.getBorderAroundEditor();
+    const auto extraWidth = border.getLeftAndRight();
+    const auto extraHeight = border.getTopAndBottom();
+    setSizeLimits (editorLimits->getMinimumWidth() + extraWidth, editorLimits->getMinimumHeight() + extraHeight,
+                   editorLimits->getMaximumWidth() + extraWidth, editorLimits->getMaximumHeight() + extraHeight);
+}
+
+void OrvantisStandaloneWindow::Limits::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
+                                                    const juce::Rectangle<int>& screenLimits, bool isStretchingTop,
+                                                    bool isStretchingLeft, bool isStretchingBottom, bool isStretchingRight)
+{
+    refresh();
+    juce::ComponentBoundsConstrainer::checkBounds (bounds, previousBounds, screenLimits, isStretchingTop,
+                                                   isStretchingLeft, isStretchingBottom, isStretchingRight);
+}
+
+void OrvantisStandaloneWindow::childBoundsChanged (juce::Component* child)
+{
+    // The limits the window manager is told come from the constrainer at the moment the window is
+    // resized, so they are brought up to date first.
+    limits.refresh();
+    juce::StandaloneFilterWindow::childBoundsChanged (child);
+}
+
+void OrvantisStandaloneWindow::resized()
+{
+    juce::StandaloneFilterWindow::resized();
+    limits.refresh();
+    returnToStoredPosition();
+}
+
+void OrvantisStandaloneWindow::moved()
+{
+    juce::StandaloneFilterWindow::moved();
+    limits.refresh();
+    returnToStoredPosition();
+}
+
+void OrvantisStandaloneWindow::returnToStoredPosition()
+{
+    if (! storedPosition.has_value() || ! isShowing())
+        return;
+
+    auto* peer = getPeer();
+    if (peer == nullptr)
+        return;
+
+    const auto frame = peer->getFrameSizeIfPresent();
+    if (! frame || ((*frame).getTopAndBottom() == 0 && (*frame).getLeftAndRight() == 0))
+        return;
+
+    // Once only: afterwards the position is the user's.
+    const auto target = *storedPosition;
+    storedPosition.reset();
+
+    if (getPosition() != target)
+        setTopLeftPosition (target);
+}
