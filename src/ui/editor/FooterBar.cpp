@@ -86,6 +86,7 @@ void FooterBar::setUpControls()
 
     refPill.setClickingTogglesState (false);
     refPill.iconZoneEnabled = false;
+    refPill.iconActiveLook = true;
     refPill.setToggleState (false, juce::dontSendNotification);
     refPill.setIcon (FooterIcons::sidechain, iconSize);
 

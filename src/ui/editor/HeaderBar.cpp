@@ -316,6 +316,9 @@ void HeaderBar::confirmDelete (const PresetInfo& entry)
     if (! openMessageBox)
         return;
 
+    if (onDialogOpening)
+        onDialogOpening();
+
     openMessageBox (options, [weak = juce::WeakReference<HeaderBar> (this), entry,
                                             lookAndFeel = getSharedLookAndFeel()] (int result)
     {

@@ -75,6 +75,8 @@ public:
     /** After "Init" or a stored preset was applied, with its name. */
     std::function<void (const juce::String&)> onPresetLoaded;
     std::function<void()> onSnapshot;
+    /** Runs just before the bar opens a dialog of its own (the delete confirmation). */
+    std::function<void()> onDialogOpening;
 
     /** Opens the delete confirmation asynchronously; the answer goes to the callback. Tests
         replace it, so that no window reaches the desktop. */

@@ -142,6 +142,7 @@ OrvantisAudioProcessorEditor::~OrvantisAudioProcessorEditor()
     sinkRegistration.reset();
     hintManager.setCallback (nullptr);
     clearChildCallbacks();
+    delete saveDialog.getComponent();  // its modal state ends with it; the result is dropped
     performanceDisplay.setProcessor (nullptr);
     saveWindowSettings();
 
@@ -281,6 +282,7 @@ void OrvantisAudioProcessorEditor::clearChildCallbacks()
         header->onLogoHotSpotClicked = header->onAbout = header->onCheckForUpdates = nullptr;
         header->onManual = header->onAudioSettings = header->onSavePresetRequested = header->onSnapshot = nullptr;
         header->onLogoAnimationToggled = nullptr;
+        header->onDialogOpening = nullptr;
         header->onPresetLoaded = nullptr;
         header->calPill.onClick = header->settingsPill.onClick = nullptr;
     }

@@ -25,6 +25,7 @@
 #include "ui/editor/PanelBackdrop.h"
 #include "ui/editor/PanelDivider.h"
 #include "ui/editor/PerformanceDisplay.h"
+#include "ui/editor/SavePresetDialog.h"
 #include "ui/editor/SpaceInvadersOverlay.h"
 #include "ui/editor/ViewSinkRegistration.h"
 #include "ui/editor/ViewSnapshot.h"
@@ -216,8 +217,7 @@ public:
     AboutPanel* getAboutPanel() noexcept { return aboutPanel.get(); }
     /** What the save dialog's "name" field starts with: the current preset's name, empty for "Init". */
     juce::String getSaveDialogInitialName() const;
-    /** The save dialog (a window on the desktop from its construction). */
-    std::unique_ptr<juce::AlertWindow> createSavePresetDialog();
+    /** Shows the save dialog modally inside the content root; its answer reaches savePresetNamed. */
     void showSavePresetDialog();
     /** The user's stored key remapping over the codes: lower-case letters become upper case, a
         stored 0 unbinds, a slot without a stored value keeps its code. */
@@ -261,6 +261,9 @@ private:
     void meteringDividerDragged (float movement);
     void showMeteringPanel (bool stereo, bool show);
     void closeAboutPanel();
+    /** One thing open at a time: a header action that opens something closes the open panel first
+        (the settings panel as its Cancel does). */
+    void closeOpenPanels();
     void showOverlay (juce::Component& panel, std::function<void()> onBackdropClick);
     void hideOverlay (juce::Component* panel);
     void destroyOverlayLater (juce::Component* panel, PanelBackdrop* panelBackdrop);
@@ -321,6 +324,8 @@ private:
 
     // reference, snapshot and usage commands
     DesktopOpener desktopOpener;
+    /** The open save dialog, a child of the content root; it goes with the editor. */
+    juce::Component::SafePointer<SavePresetDialog> saveDialog;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (OrvantisAudioProcessorEditor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvantisAudioProcessorEditor)

@@ -253,6 +253,7 @@ void OrvantisAudioProcessorEditor::toggleGameOverlay()
         return;
     }
 
+    closeOpenPanels();  // the game never starts under or over a panel
     gameOverlay = std::make_unique<SpaceInvadersOverlay>();
     gameOverlay->onClose = [this] { closeGameOverlay(); };
     contentRoot.addAndMakeVisible (*gameOverlay);

@@ -32,12 +32,14 @@ void OrvantisAudioProcessorEditor::wireHeaderCommands()
     header->onCheckForUpdates = [this] { openMakerPage (downloadPagePath); };
     header->onManual = [this] { openMakerPage (documentationPagePath); };
     header->onSavePresetRequested = [this] { showSavePresetDialog(); };
+    header->onDialogOpening = [this] { closeOpenPanels(); };
     header->onPresetLoaded = [this] (const juce::String& name) { trackUsageEvent (AnalyticsEvent::presetLoaded (name)); };
 
     // The menu offers "Audio Settings..." only where the standalone wrapper owns the device.
     if (orvantisProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
-        header->onAudioSettings = []
+        header->onAudioSettings = [this]
         {
+            closeOpenPanels();
             if (auto* holder = juce::StandalonePluginHolder::getInstance())
                 holder->showAudioSettingsDialog();
         };
@@ -49,32 +51,34 @@ juce::String OrvantisAudioProcessorEditor::getSaveDialogInitialName() const
     return current == "Init" ? juce::String() : current;
 }
 
-std::unique_ptr<juce::AlertWindow> OrvantisAudioProcessorEditor::createSavePresetDialog()
+void OrvantisAudioProcessorEditor::closeOpenPanels()
 {
-    auto dialog = std::make_unique<juce::AlertWindow> ("Save Preset", "Enter preset name:",
-                                                       juce::MessageBoxIconType::NoIcon, this);
-    if (&dialog->getLookAndFeel() != &lookAndFeelHolder->lookAndFeel)
-        dialog->setLookAndFeel (&lookAndFeelHolder->lookAndFeel);
-
-    dialog->addTextEditor ("name", getSaveDialogInitialName());
-    dialog->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    return dialog;
+    if (preferencePanel != nullptr && preferencePanel->isVisible())
+        preferencePanel->cancelAndClose();
+    if (calibrationPanel != nullptr && calibrationPanel->isVisible() && calibrationPanel->onClose)
+        calibrationPanel->onClose();
+    if (aboutPanel != nullptr && aboutPanel->isVisible())
+        closeAboutPanel();
 }
 
 void OrvantisAudioProcessorEditor::showSavePresetDialog()
 {
-    auto* dialog = createSavePresetDialog().release();
+    closeOpenPanels();
+    delete saveDialog.getComponent();
+
+    auto* dialog = new SavePresetDialog (getSaveDialogInitialName());
+    saveDialog = dialog;
+    contentRoot.addAndMakeVisible (dialog);
+    dialog->setCentrePosition (contentRoot.getLocalBounds().getCentre());
     dialog->enterModalState (true, juce::ModalCallbackFunction::create (
         [weak = juce::WeakReference<OrvantisAudioProcessorEditor> (this),
-         window = juce::Component::SafePointer<juce::AlertWindow> (dialog),
-         lookAndFeel = lookAndFeelHolder] (int result)
+         window = juce::Component::SafePointer<SavePresetDialog> (dialog)] (int result)
         {
             if (auto* editor = weak.get(); editor != nullptr && window != nullptr)
-                editor->presetNameChosen (result, window->getTextEditorContents ("name"));
+                editor->presetNameChosen (result, window->getName());
         }), true);
 
-    focusLater (dialog->getTextEditor ("name"));
+    focusLater (&dialog->getNameEditor());
 }
 
 void OrvantisAudioProcessorEditor::presetNameChosen (int result, const juce::String& name)

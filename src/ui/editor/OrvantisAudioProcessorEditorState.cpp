@@ -108,6 +108,7 @@ void OrvantisAudioProcessorEditor::refreshTheme()
     footer.refreshColours();
     analyser.refreshColours();
     oscilloscope.refreshColours();
+    waterfall.refreshColours();
     syncScopeColours();
     repaintAllRecursively (*this);
 }

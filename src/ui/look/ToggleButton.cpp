@@ -162,7 +162,7 @@ void ToggleButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighli
     const auto w = getWidth(), h = getHeight();
     const auto h1 = (float) juce::jmax (h - 1, 0);
     const auto pill = ControlPainting::getPillBounds (w, h);
-    const bool on = iconZoneEnabled ? active : getToggleState();
+    const bool on = (iconZoneEnabled || iconActiveLook) ? active : getToggleState();
     const auto zone = getIconSide ((float) h) + 16.0f;
     const bool zoneShown = iconZoneEnabled && zone > 0.0f;
     const auto outline = juce::Colour (currentPalette.outline);

@@ -46,8 +46,11 @@ public:
     bool customClickHandling = false;
     bool iconZoneEnabled = false;
     bool framed = false;
-    /** The "on" look of buttons with an icon zone, independent of the toggle state. */
+    /** The "on" look of buttons with an icon zone or the icon-active look, independent of the
+        toggle state; it also picks the icon (the inactive one while clear). */
     bool active = false;
+    /** The lit look follows active rather than the toggle state, without an icon zone. */
+    bool iconActiveLook = false;
 
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseEnter (const juce::MouseEvent& e) override;

@@ -13,6 +13,13 @@ constexpr int labelWidth = 120;
 constexpr int rowGap = 4;
 constexpr int sectionContentHeight = 98;   // three 30 px rows with two 4 px gaps
 
+// Linux and macOS windows have JUCE's software engine only; a second engine is Windows' Direct2D.
+#if JUCE_WINDOWS
+constexpr bool platformHasGpuEngine = true;
+#else
+constexpr bool platformHasGpuEngine = false;
+#endif
+
 int itemFor (bool value) noexcept { return value ? onItem : offItem; }
 
 void report (std::function<void (bool)>* callback, bool value)
@@ -27,9 +34,16 @@ SystemTab::SystemTab (std::function<void (bool)>* highDpiChanged, std::function<
 {
     initialiseChoice (analyticsBox, analyticsLabel, "Analytics", { "Off", "On" }, savedAnalyticsConsent);
     initialiseChoice (highDpiBox, highDpiLabel, "High-DPI Spectrum", { "Off", "On" }, getHighDpiSpectrum());
-    // This platform's windows have the software engine only: the choice is kept for the machines
-    // that offer both, and the editor leaves a single-engine window as it is.
-    initialiseChoice (rendererBox, rendererLabel, "Renderer", { "GPU (Direct2D)", "Software" }, getSoftwareRenderer());
+    // Where the windows have the software engine only, that is the one choice shown; the stored
+    // value stays as it is for a machine that offers both.
+    if (platformHasGpuEngine)
+        initialiseChoice (rendererBox, rendererLabel, "Renderer", { "GPU (Direct2D)", "Software" }, getSoftwareRenderer());
+    else
+    {
+        initialiseChoice (rendererBox, rendererLabel, "Renderer", {}, true);
+        rendererBox.addItem ("Software", onItem);
+        rendererBox.setSelectedId (onItem, juce::dontSendNotification);
+    }
 
     analyticsBox.onChange = [this] { analyticsChosen(); };
     highDpiBox.onChange = [this] { highDpiChosen(); };
@@ -108,6 +122,6 @@ void SystemTab::resetToDefaults()
     report (onHighDpiChanged, true);
 
     setSoftwareRenderer (false);
-    rendererBox.setSelectedId (offItem, juce::dontSendNotification);
+    rendererBox.setSelectedId (platformHasGpuEngine ? offItem : onItem, juce::dontSendNotification);
     report (onRendererChanged, false);
 }

@@ -54,7 +54,7 @@ void ReferencePanel::resized()
     if (clearPill.isVisible())
     {
         row.items.add (gap (8.0f));
-        row.items.add (control (clearPill, clearPill.getIdealWidth()));
+        row.items.add (control (clearPill, controlHeight));  // square, like the close pill
     }
     row.items.add (gap (8.0f));
     row.items.add (control (waveform, 0).withFlex (1.0f));

@@ -13,11 +13,9 @@ bool CurveDrawOrder::applyStoredText (const juce::String& text)
     if (text.isEmpty())
         return false;
 
-    auto parsed = StoredIdList::readIdsInRange (text, ghost, guideLines);
-
-    // A repeated id would hide the curves it pushes out ("1,1,1,1,1" leaves only the primary) and
-    // leaves the order editor fewer signal rows than it shows.
-    if (parsed.size() != order.size() || StoredIdList::hasRepeats (parsed))
+    // Repeats would also leave the order editor fewer signal rows than it shows.
+    auto parsed = StoredIdList::readOrder (text, ghost, guideLines, order.size());
+    if (parsed.empty())
         return false;
 
     order = std::move (parsed);

@@ -61,6 +61,14 @@ bool hasRepeats (const std::vector<int>& ids)
     return false;
 }
 
+std::vector<int> readOrder (const juce::String& text, int lowest, int highest, size_t count)
+{
+    auto ids = readIdsInRange (text, lowest, highest);
+    if (ids.size() != count || hasRepeats (ids))
+        return {};
+    return ids;
+}
+
 juce::String joinIds (const std::vector<int>& ids)
 {
     juce::StringArray parts;

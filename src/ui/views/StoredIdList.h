@@ -18,6 +18,11 @@ bool readAtoiToken (const juce::String& token, int& value) noexcept;
     skipped. An empty text gives no ids. */
 std::vector<int> readIdsInRange (const juce::String& text, int lowest, int highest);
 
+/** The one rule for a stored drawing order: the readable ids in lowest .. highest, adopted only
+    when there are exactly count of them and none repeats (a repeated id would hide the curves it
+    pushes out, "1,1,1" leaving only the primary). Empty when the text does not give an order. */
+std::vector<int> readOrder (const juce::String& text, int lowest, int highest, size_t count);
+
 /** Whether some id occurs more than once. */
 bool hasRepeats (const std::vector<int>& ids);
 

@@ -193,10 +193,22 @@ TEST_F (EditorLayout, AClosedPanelWhoseEditorIsGoneIsNotTouched)
 {
     auto& e = openEditor();
     e.showCalibration();
+    const juce::Component::SafePointer<juce::Component> closed (e.getCalibrationPanel());
     e.getCalibrationPanel()->onClose();
     closeEditor();
-    dispatchPendingMessages();  // the pending destruction finds no editor
-    SUCCEED();
+    EXPECT_EQ (closed.getComponent(), nullptr);  // went with its editor
+
+    // A new editor, quite possibly at the old one's address, opens its own panel before the old
+    // destruction runs: that destruction finds no editor and leaves the new panel alone.
+    auto& next = openEditor();
+    next.showCalibration();
+    auto* open = next.getCalibrationPanel();
+    ASSERT_NE (open, nullptr);
+    dispatchPendingMessages();
+    EXPECT_EQ (next.getCalibrationPanel(), open);
+    EXPECT_TRUE (open->isVisible());
+    ASSERT_NE (next.getBackdrop(), nullptr);
+    EXPECT_TRUE (next.getBackdrop()->isVisible());
 }
 
 TEST_F (EditorLayout, TheGameOverlayCoversTheContentAndGoesAsynchronously)

@@ -98,6 +98,43 @@ TEST_F (EditorPanelCommands, AboutTogglesReopensAndClosesFromTheBackdrop)
     EXPECT_EQ (e.getAboutPanel(), nullptr);
 }
 
+TEST_F (EditorPanelCommands, AHeaderActionThatOpensSomethingClosesTheOpenPanelFirst)
+{
+    auto& e = openEditor();
+    ASSERT_TRUE (e.savePresetNamed (1, "Night Drive"));
+    int boxes = 0;
+    e.getHeader()->openMessageBox = [&] (const juce::MessageBoxOptions&, std::function<void (int)>) { ++boxes; };
+
+    struct Action { const char* name; std::function<void()> run; };
+    const Action actions[] = {
+        { "save dialog", [&] { e.getHeader()->onSavePresetRequested(); } },
+        { "delete confirmation", [&] { auto* h = e.getHeader(); h->handlePresetMenuResult (HeaderBar::deleteItemId, h->fetchPresetList()); } },
+        { "logo hot-spot", [&] { e.getHeader()->onLogoHotSpotClicked(); } },
+    };
+    struct Panel { const char* name; std::function<void()> open; std::function<bool()> shown; };
+    const Panel panels[] = {
+        { "about", [&] { e.showAbout(); }, [&] { return e.getAboutPanel() != nullptr && e.getAboutPanel()->isVisible(); } },
+        { "settings", [&] { e.showPreferences(); }, [&] { return e.getPreferencePanel() != nullptr && e.getPreferencePanel()->isVisible(); } },
+        { "calibration", [&] { e.showCalibration(); }, [&] { return e.getCalibrationPanel() != nullptr && e.getCalibrationPanel()->isVisible(); } },
+    };
+
+    for (const auto& action : actions)
+        for (const auto& panel : panels)
+        {
+            panel.open();
+            ASSERT_TRUE (panel.shown()) << panel.name;
+            action.run();
+            EXPECT_FALSE (panel.shown()) << action.name << " over " << panel.name;
+            EXPECT_TRUE (e.getBackdrop() == nullptr || ! e.getBackdrop()->isVisible()) << action.name << " over " << panel.name;
+            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+            if (e.getGameOverlay() != nullptr)
+                e.closeGameOverlay();
+            dispatchPendingMessages();
+        }
+
+    EXPECT_EQ (boxes, 3);
+}
+
 TEST_F (EditorPanelCommands, KeyRemapsFromTheSettings)
 {
     writeRawSettings ({ { "keyRemap_3", "103" }, { "keyRemap_0", "0" }, { "keyRemap_5", "200" }, { "keyRemap_7", "x" } });
@@ -124,6 +161,54 @@ TEST_F (EditorPanelCommands, TheSaveDialogStartsWithTheCurrentName)
     e.getPresetManager().setCurrentPresetName ("Night Drive");
     EXPECT_EQ (e.getSaveDialogInitialName(), "Night Drive");
     EXPECT_TRUE ((bool) e.getHeader()->onSavePresetRequested);
+}
+
+TEST_F (EditorPanelCommands, TheSaveDialogsButtonsAndKeysGiveItsResult)
+{
+    auto& e = openEditor();
+
+    auto findDialog = [&e]() -> SavePresetDialog*
+    {
+        for (auto* child : e.getContentRoot().getChildren())
+            if (auto* dialog = dynamic_cast<SavePresetDialog*> (child))
+                return dialog;
+        return nullptr;
+    };
+    auto findButton = [] (SavePresetDialog& dialog, const juce::String& text) -> juce::Button*
+    {
+        for (auto* child : dialog.getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
+                return button;
+        return nullptr;
+    };
+
+    struct Case { const char* name; const char* typed; std::function<void (SavePresetDialog&)> answer; bool saved; };
+    const Case cases[] = {
+        { "Save", "By Button", [&] (SavePresetDialog& d) { findButton (d, "Save")->triggerClick(); }, true },
+        { "Return", "By Return", [] (SavePresetDialog& d) { static_cast<juce::Component&> (d).keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); }, true },
+        { "Cancel", "Not Cancel", [&] (SavePresetDialog& d) { findButton (d, "Cancel")->triggerClick(); }, false },
+        { "Escape", "Not Escape", [] (SavePresetDialog& d) { static_cast<juce::Component&> (d).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        e.showSavePresetDialog();
+        auto* dialog = findDialog();
+        ASSERT_NE (dialog, nullptr) << c.name;
+        EXPECT_TRUE (e.getContentRoot().getLocalBounds().contains (dialog->getBounds())) << c.name;
+        ASSERT_NE (findButton (*dialog, "Save"), nullptr);
+        ASSERT_NE (findButton (*dialog, "Cancel"), nullptr);
+        dialog->getNameEditor().setText (c.typed);
+
+        c.answer (*dialog);
+        dispatchPendingMessages();
+
+        bool found = false;
+        for (const auto& preset : e.getPresetManager().getPresetList())
+            found = found || preset.name == c.typed;
+        EXPECT_EQ (found, c.saved) << c.name;
+        EXPECT_EQ (findDialog(), nullptr) << c.name << ": the dialog goes";
+    }
 }
 
 TEST_F (EditorPanelCommands, UpdateResultsReachTheHeaderOnlyWhileTheEditorLives)

@@ -7,6 +7,7 @@ namespace
 {
 using orvantis::test::EditorFixture;
 using orvantis::test::dispatchPendingMessages;
+using orvantis::test::clickAt;
 
 /** An editor whose reveal and delayed toast withdrawal are recorded instead of run, over a home
     that holds only the folders a test makes. */
@@ -113,7 +114,10 @@ TEST_F (EditorSnapshotCommands, ASavedSnapshotIsRevealedAndItsToastWithdrawnLate
     auto& e = openRecordingEditor();
 
     ASSERT_NE (e.getHeader(), nullptr);
-    e.getHeader()->onSnapshot();  // the SNAPSHOT pill
+    // A click on the SNAPSHOT pill, through JUCE's mouse entry points.
+    auto& pill = e.getHeader()->snapshotPill;
+    ASSERT_TRUE (pill.isShowing() || pill.getWidth() > 0);
+    clickAt (pill, (float) pill.getWidth() * 0.5f, (float) pill.getHeight() * 0.5f);
     ASSERT_EQ (pngsIn (snapshots).size(), 1);
     EXPECT_EQ (shownHint(), "KEY E: Saved to Pictures/Orvantis");
     ASSERT_EQ (launches.size(), 1u);

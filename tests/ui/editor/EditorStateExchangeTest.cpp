@@ -354,6 +354,33 @@ TEST_F (EditorWiring, AThemeChangeReachesTheLookTheFooterAndTheScopeColours)
     EXPECT_EQ (e.getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId), getThemePalette (1).background);
 }
 
+TEST_F (EditorWiring, AThemeChangeRepaintsTheWaterfallInTheNewBackground)
+{
+    auto& e = openEditor();
+    e.setViewMode (2);
+    auto& w = e.getWaterfall();
+    ASSERT_GT (w.getWidth(), 100);
+
+    auto centreOf = [&w]
+    {
+        const auto image = w.createComponentSnapshot (w.getLocalBounds(), true, 1.0f);
+        return image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2);
+    };
+
+    setCurrentTheme (0);
+    e.refreshTheme();
+    const auto dark = centreOf();
+    setCurrentTheme (1);
+    e.refreshTheme();
+    const auto light = centreOf();
+
+    // The plot with no history yet shows its background; a grid line may cross the centre, so
+    // the brightness decides, which a light theme sets far apart from the dark one.
+    EXPECT_NEAR (dark.getBrightness(), juce::Colour (getThemePalette (0).background).getBrightness(), 0.15f);
+    EXPECT_NEAR (light.getBrightness(), juce::Colour (getThemePalette (1).background).getBrightness(), 0.15f)
+        << light.toDisplayString (true);
+}
+
 TEST_F (EditorWiring, TheFooterDrivesTheWaterfallWithClampedChoices)
 {
     auto& e = openEditor();

@@ -342,3 +342,31 @@ TEST_F (FooterFixture, Renders)
         }
     }
 }
+
+TEST_F (FooterFixture, TheRefPillIsLitWhileASourceExistsWhetherTheStripIsOpenOrNot)
+{
+    struct Case { bool source, stripOpen, lit; };
+    const Case cases[] = { { false, false, false }, { true, false, true }, { false, true, false }, { true, true, true } };
+
+    bar->resized();
+    for (const auto& c : cases)
+    {
+        bar->setGhostSourceAvailable (c.source);
+        bar->setReferencePanelOpen (c.stripOpen);
+        const auto image = orvantis::test::paintToImage (bar->refPill);
+        // The icon alone is drawn in the accent: a lit pill shows it, a dim one draws nothing in it.
+        const auto accentPixels = orvantis::test::countPixelsNear (image, bar->refPill.accentColour, 24);
+        const auto bright = orvantis::test::countPixelsNear (image, currentPalette.text, 24);
+        const auto dim = orvantis::test::countPixelsNear (image, currentPalette.textDim, 24);
+        if (c.lit)
+        {
+            EXPECT_GT (accentPixels, 6) << "source " << c.source << ", strip " << c.stripOpen;
+            EXPECT_GT (bright, dim) << "source " << c.source << ", strip " << c.stripOpen;
+        }
+        else
+        {
+            EXPECT_LT (accentPixels, 3) << "source " << c.source << ", strip " << c.stripOpen;
+            EXPECT_GT (dim, bright) << "source " << c.source << ", strip " << c.stripOpen;
+        }
+    }
+}

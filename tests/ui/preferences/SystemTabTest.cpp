@@ -25,10 +25,13 @@ protected:
 
 TEST_F (SystemTabTest, ShowsTheStoredChoices)
 {
-    struct Case { const char* consent; const char* highDpi; const char* software; int items[3]; };
+    // This platform's windows have the software engine only: it is the one renderer shown,
+    // whatever is stored, and the stored value stays as it was.
+    struct Case { const char* consent; const char* highDpi; const char* software; int items[3]; bool stored; };
     const Case cases[] = {
-        { nullptr, nullptr, nullptr, { 1, 2, 1 } },   // the store's defaults: off, on, GPU
-        { "1", "0", "1", { 2, 1, 2 } },
+        { nullptr, nullptr, nullptr, { 1, 2, 2 }, false },   // the store's defaults: off, on, GPU
+        { "1", "0", "1", { 2, 1, 2 }, true },
+        { "0", "1", "0", { 1, 2, 2 }, false },
     };
 
     for (const auto& c : cases)
@@ -39,8 +42,10 @@ TEST_F (SystemTabTest, ShowsTheStoredChoices)
         EXPECT_EQ (page->analyticsBox.getSelectedId(), c.items[0]);
         EXPECT_EQ (page->highDpiBox.getSelectedId(), c.items[1]);
         EXPECT_EQ (page->rendererBox.getSelectedId(), c.items[2]);
-        EXPECT_EQ (page->rendererBox.getItemText (0), "GPU (Direct2D)");
-        EXPECT_EQ (page->rendererBox.getItemText (1), "Software");
+        ASSERT_EQ (page->rendererBox.getNumItems(), 1);
+        EXPECT_EQ (page->rendererBox.getItemText (0), "Software");
+        EXPECT_EQ (page->rendererBox.getText(), "Software");
+        EXPECT_EQ (getSoftwareRenderer(), c.stored);
     }
     EXPECT_TRUE (log.empty());
 }
@@ -53,12 +58,8 @@ TEST_F (SystemTabTest, EachChoiceIsStoredAtOnceAndTheLastTwoAreReported)
     EXPECT_TRUE (getAnalyticsConsent());
     page->highDpiBox.setSelectedId (1, juce::sendNotificationSync);
     EXPECT_FALSE (getHighDpiSpectrum());
-    page->rendererBox.setSelectedId (2, juce::sendNotificationSync);
-    EXPECT_TRUE (getSoftwareRenderer());
-    page->rendererBox.setSelectedId (1, juce::sendNotificationSync);
-    EXPECT_FALSE (getSoftwareRenderer());
 
-    EXPECT_EQ (log, (EventLog { "highDpi 0", "renderer 1", "renderer 0" }));
+    EXPECT_EQ (log, (EventLog { "highDpi 0" }));
 }
 
 TEST_F (SystemTabTest, ResetStoresAndReportsEachDefaultOnce)
@@ -73,7 +74,7 @@ TEST_F (SystemTabTest, ResetStoresAndReportsEachDefaultOnce)
     EXPECT_EQ (rawValue ("softwareRenderer"), juce::var ("0"));
     EXPECT_EQ (page->analyticsBox.getSelectedId(), 1);
     EXPECT_EQ (page->highDpiBox.getSelectedId(), 2);
-    EXPECT_EQ (page->rendererBox.getSelectedId(), 1);
+    EXPECT_EQ (page->rendererBox.getSelectedId(), 2);  // the one engine there is
 }
 
 TEST_F (SystemTabTest, CancelTakesBackConsentButKeepsTheMachineChoices)
@@ -81,7 +82,7 @@ TEST_F (SystemTabTest, CancelTakesBackConsentButKeepsTheMachineChoices)
     auto page = makePage();
     page->analyticsBox.setSelectedId (2, juce::sendNotificationSync);
     page->highDpiBox.setSelectedId (1, juce::sendNotificationSync);
-    page->rendererBox.setSelectedId (2, juce::sendNotificationSync);
+    setSoftwareRenderer (true);
     log.clear();
 
     page->revertChanges();

@@ -97,6 +97,33 @@ TEST_F (ReferencePanelTest, LoadsAFileFitsTheLoopAndHandsTheClipToThePlayer)
     EXPECT_EQ (loads.back(), false);
 }
 
+TEST_F (ReferencePanelTest, TheClearPillAppearsAtItsFullSizeInTheFirstLayout)
+{
+    const auto loadable = writeNoise ("short.wav", 1.0, 0.3f);
+    const juce::String paths[] = { folder.file ("missing.wav").getFullPathName(), loadable.getFullPathName() };
+
+    for (const auto& path : paths)
+    {
+        SCOPED_TRACE (path.toStdString());
+        panel->clearReference();
+        panel->openReferenceFile (path);
+        auto& clear = panel->getClearPill();
+        ASSERT_TRUE (clear.isVisible());
+        EXPECT_EQ (clear.getWidth(), 28);
+        EXPECT_EQ (clear.getHeight(), 28);
+        EXPECT_GE (clear.getX(), panel->getFileNamePill().getRight());
+        EXPECT_LE (clear.getRight(), panel->getWaveform().getX());
+
+        // Its cross is painted inside it.
+        const auto image = orvantis::test::paintToImage (clear);
+        int inked = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                inked += image.getPixelAt (x, y).getAlpha() > 100 ? 1 : 0;
+        EXPECT_GT (inked, 8);
+    }
+}
+
 TEST_F (ReferencePanelTest, FilesThatCannotLoadStartNoJobAndTouchNoSetting)
 {
     ASSERT_EQ (::mkfifo (folder.file ("pipe.wav").getFullPathName().toRawUTF8(), 0600), 0);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ui/look/NumberText.h"
 #include "ui/look/ThemePalette.h"
 #include "ui/look/Typography.h"
 #include "ui/views/meters/LufsReadings.h"
@@ -10,7 +11,7 @@ namespace LufsMeterFormat
 {
 juce::String absoluteText (float reading)
 {
-    return hasLoudnessValue (reading) ? juce::String (reading, 1) : juce::String ("--");
+    return hasLoudnessValue (reading) ? NumberText::fixed (reading, 1) : juce::String ("--");
 }
 
 juce::String relativeText (float reading, float target)
@@ -22,11 +23,8 @@ juce::String relativeText (float reading, float target)
     if (! std::isfinite (d))
         return "--";
 
-    float r = std::round (d * 10.0f) / 10.0f;
-    if (std::abs (r) < 0.0001f)
-        r = 0.0f;  // no "-0.0" just under the target
-
-    return (r >= 0.0f ? "+" : "") + juce::String (r, 1);
+    const auto text = NumberText::fixed (d, 1);
+    return (text.startsWithChar ('-') ? "" : "+") + text;
 }
 
 juce::String tickText (float value)

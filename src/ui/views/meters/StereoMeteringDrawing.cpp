@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/look/NumberText.h"
 #include "ui/look/SkinBackground.h"
 #include "ui/look/ThemePalette.h"
 #include "ui/look/Typography.h"
@@ -172,7 +173,7 @@ void drawCorrelationMeter (juce::Graphics& g, juce::Rectangle<int> b, float c)
     drawText (g, "+1", { (float) plusX, labelY, (float) juce::jmax (0, b.getRight() - plusX), labelH }, juce::Justification::centredRight);
 
     g.setColour (currentPalette.text);
-    drawText (g, juce::String (c, 2), { bar.x, bar.y, bar.width, bar.height }, juce::Justification::centred);
+    drawText (g, NumberText::fixed (c, 2), { bar.x, bar.y, bar.width, bar.height }, juce::Justification::centred);
 }
 
 void drawOctaveCorrelation (juce::Graphics& g, juce::Rectangle<int> c, const std::array<float, OctaveCorrelation::numBands>& values)

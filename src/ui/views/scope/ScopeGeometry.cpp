@@ -72,7 +72,9 @@ juce::String offsetBadgeText (double offsetBeats, double divisionBeats, double b
     if (! (ms >= 0.5) || divisionBeats - u < 1.0e-6)
         return {};
 
-    return "Offset " + juce::String (ms, ms < 100.0 ? 1 : 0) + " ms";
+    // juce::String (value, 0) is JUCE's default format with all its decimals, not none.
+    const auto shown = ms < 100.0 ? juce::String (ms, 1) : juce::String (juce::roundToInt (ms));
+    return "Offset " + shown + " ms";
 }
 
 float amplitudeAt (float y, juce::Rectangle<float> plot, bool split, float verticalScale) noexcept

@@ -61,7 +61,7 @@ int jumpTolerance (double sampleRate) noexcept
 
 std::vector<int> parseTraceDrawOrder (const juce::String& text)
 {
-    auto kinds = StoredIdList::readIdsInRange (text, 0, 2);
-    return kinds.size() == 3 ? kinds : std::vector<int> { 0, 1, 2 };
+    auto kinds = StoredIdList::readOrder (text, 0, 2, 3);
+    return kinds.empty() ? std::vector<int> { 0, 1, 2 } : kinds;
 }
 } // namespace ScopeTimebase

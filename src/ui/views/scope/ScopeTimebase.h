@@ -45,6 +45,6 @@ int jumpTolerance (double sampleRate) noexcept;
 using StoredIdList::readAtoiToken;
 
 /** The trace kinds (0 ghost, 1 primary, 2 secondary) of a stored "curveDrawOrder" text, in
-    order; the default 0, 1, 2 unless exactly three tokens read 0, 1 or 2. */
+    order; the default 0, 1, 2 unless exactly three tokens read 0, 1 or 2, each once. */
 std::vector<int> parseTraceDrawOrder (const juce::String& text);
 } // namespace ScopeTimebase

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "ui/look/NumberText.h"
+
 namespace SpectrumReadout
 {
 juce::String hoverFrequencyText (float hz)
@@ -21,7 +23,7 @@ juce::String auditionFrequencyText (float hz)
 
 juce::String levelText (float db)
 {
-    return juce::String (db, 1) + " dB";
+    return NumberText::fixed (db, 1) + " dB";
 }
 
 juce::String auditionLabelText (float hz, float q)
@@ -42,18 +44,15 @@ namespace
 {
 juce::String signedTenths (float value)
 {
-    float rounded = std::round (value * 10.0f) / 10.0f;
-    if (rounded == 0.0f)
-        rounded = 0.0f;  // no "-0.0"
-
-    return (rounded > 0.0f ? "+" : "") + juce::String (rounded, 1);
+    const auto text = NumberText::fixed (value, 1);
+    return (text.startsWithChar ('-') || text == "0.0" ? "" : "+") + text;
 }
 } // namespace
 
 std::array<juce::String, 4> measurementTexts (float fs, float ls, float fe, float le)
 {
-    return { measurementFrequencyText (fs) + "   " + juce::String (ls, 1) + " dB",
-             measurementFrequencyText (fe) + "   " + juce::String (le, 1) + " dB",
+    return { measurementFrequencyText (fs) + "   " + NumberText::fixed (ls, 1) + " dB",
+             measurementFrequencyText (fe) + "   " + NumberText::fixed (le, 1) + " dB",
              "Diff  " + signedTenths (le - ls) + " dB",
              "Slope  " + signedTenths (slopeBetween (fs, ls, fe, le)) + " dB/oct" };
 }

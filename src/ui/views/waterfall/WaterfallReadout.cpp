@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ui/look/NumberText.h"
 #include "ui/look/ThemePalette.h"
 #include "ui/views/waterfall/WaterfallAxes.h"
 
@@ -64,7 +65,7 @@ juce::String levelText (const WaterfallHoverProbe& probe)
     if (! probe.hasLevel)
         return "-- dB";
 
-    const auto value = juce::String (probe.levelDb, 1) + " dB";
+    const auto value = NumberText::fixed (probe.levelDb, 1) + " dB";
     if (probe.atTop)
         return ">= " + value;
     if (probe.atFloor)

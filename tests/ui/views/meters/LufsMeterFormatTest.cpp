@@ -20,7 +20,8 @@ TEST (LufsMeterFormat, NumberTexts)
 {
     struct Case { float reading; const char* want; };
     const Case absolute[] = { { -23.0f, "-23.0" }, { 4.5f, "4.5" }, { -99.4f, "-99.4" }, { -99.5f, "--" },
-                              { -100.0f, "--" }, { nanValue, "--" }, { infValue, "--" }, { -infValue, "--" } };
+                              { -100.0f, "--" }, { nanValue, "--" }, { infValue, "--" }, { -infValue, "--" },
+                              { -0.04f, "0.0" } };  // a dynamics figure just below zero takes no sign
     for (const auto& c : absolute)
         EXPECT_EQ (absoluteText (c.reading), c.want) << c.reading;
 

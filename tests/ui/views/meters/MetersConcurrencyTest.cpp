@@ -74,6 +74,25 @@ TEST (MetersConcurrency, TicksWhileTheAudioThreadDelivers)
 
     stop = true;
     audio.join();
+
+    // How many ticks saw new samples above depends on the scheduler, and the reading is smoothed
+    // per tick: a known run of blocks, each ticked, gives it time to settle before it is checked.
+    {
+        juce::AudioBuffer<float> block (2, 512);
+        auto signal = musicLikeNoise();
+        juce::int64 index = 0;
+        for (int n = 0; n < 30; ++n)
+        {
+            for (int i = 0; i < block.getNumSamples(); ++i, ++index)
+            {
+                const auto s = signal (index, 48000.0);
+                block.setSample (0, i, s.first);
+                block.setSample (1, i, s.second);
+            }
+            sinks.tryPushSamples (block);
+            stereo.timerCallback();
+        }
+    }
     sinks.removeAudioSink (&lufs);
     sinks.removeAudioSink (&stereo);
 

@@ -164,6 +164,29 @@ TEST (PersistenceImage, ADotFadesToAboutFourPercentInTwentyTicks)
     EXPECT_EQ (p.getImage().getPixelAt (3, 3).getARGB(), bg.getARGB());
 }
 
+TEST (PersistenceImage, DotsLandWhereTheGoniometerOrientationPutsThem)
+{
+    // Independent of the drawing code: on a 100 px square, x = 50 + (L - R) x 22 and
+    // y = 50 - (L + R) x 22, so a left-only signal leans up and right, a right-only one up and left.
+    struct Case { const char* name; float left, right; int x, y; };
+    const Case cases[] = {
+        { "left only", 0.6f, 0.0f, 63, 37 },  { "right only", 0.0f, 0.6f, 37, 37 },
+        { "mono", 0.5f, 0.5f, 50, 28 },       { "anti-phase", 0.5f, -0.5f, 72, 50 },
+    };
+    const juce::Colour bg (0xff101010), dot (0xfff0c040);
+
+    for (const auto& c : cases)
+    {
+        PersistenceImage p;
+        ASSERT_TRUE (p.rebuild (100, 1.0f, bg));
+        Rings signal (1024, [&] (int) { return std::pair<float, float> { c.left, c.right }; });
+        p.update (signal.history(), bg, dot);
+
+        EXPECT_EQ (p.getImage().getPixelAt (c.x, c.y).getARGB(), dot.getARGB()) << c.name;
+        EXPECT_EQ (p.getImage().getPixelAt (100 - c.x, c.y).getARGB() == dot.getARGB(), c.x == 50) << c.name << ": mirrored";
+    }
+}
+
 TEST (PersistenceImage, ResizeKeepsTheTrailsAndScaleMakesAnImageOfTheNewSize)
 {
     const juce::Colour bg (0xff000000), dot (0xff00ff00);

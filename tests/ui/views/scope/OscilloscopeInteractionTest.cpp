@@ -84,6 +84,8 @@ TEST (OscilloscopeGeometry, LabelsBadgeAndReadoutTexts)
         { 0.4, 1.0, 120.0, "Offset 200 ms" }, { 0.1, 1.0, 120.0, "Offset 50.0 ms" }, { 0.125, 1.0, 120.0, "Offset 62.5 ms" },
         { 0.5, 1.0, 120.0, "Offset 250 ms" }, { 4.0, 4.0, 120.0, "" },   { 0.0, 1.0, 120.0, "" },
         { 5.25, 1.0, 120.0, "Offset 125 ms" }, { 0.0009, 1.0, 120.0, "" },  // below half a millisecond
+        { 0.5, 1.0, 130.0, "Offset 231 ms" }, { 0.1, 1.0, 130.0, "Offset 46.2 ms" },  // no decimals from 100 ms
+        { 0.3, 1.0, 130.0, "Offset 138 ms" },
     };
     for (const auto& b : badges)
         EXPECT_EQ (ScopeGeometry::offsetBadgeText (b.offset, b.division, b.bpm), b.text) << b.offset;

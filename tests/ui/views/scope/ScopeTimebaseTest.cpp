@@ -117,7 +117,9 @@ TEST (ScopeTimebase, StoredDrawOrderTexts)
         { "2,1,0,", { 0, 1, 2 } },         // the empty last token reads 0: four entries
         { "2,99999999999,1,0", { 2, 1, 0 } },
         { "4294967298,1,0,2", { 1, 0, 2 } },  // would wrap to 2 in 32 bits
-        { "1,1,1", { 1, 1, 1 } },
+        { "1,1,1", { 0, 1, 2 } },          // repeats: refused, as the analyser refuses them
+        { "1,1,1,3,4", { 0, 1, 2 } },
+        { "2,2,0,3,4", { 0, 1, 2 } },
         { "-1,5,3", { 0, 1, 2 } },
     };
     for (const auto& c : cases)
