@@ -60,14 +60,10 @@ FooterBar::FooterBar (IChannelDisplayState* channelState, juce::AudioProcessorVa
     assignActions();
     refreshColours();
     updateControlVisibility();
-
-    // Shows output-switch changes that arrived from other threads.
-    startTimer (50);
 }
 
 FooterBar::~FooterBar()
 {
-    stopTimer();
     parameters.removeParameterListener ("outputPrimaryEnable", this);
     parameters.removeParameterListener ("outputSecondaryEnable", this);
     hoverHint.reset();

@@ -27,8 +27,7 @@ juce::String formatReferenceLabel (const juce::String& name);
 
     Message thread, except parameterChanged. */
 class FooterBar : public juce::Component,
-                  public juce::AudioProcessorValueTreeState::Listener,
-                  private juce::Timer
+                  public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     FooterBar (IChannelDisplayState* channelDisplayState, juce::AudioProcessorValueTreeState& parameters,
@@ -59,7 +58,9 @@ public:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     /** Message thread: shows the output switches that other threads stored. */
-    void timerCallback() override;
+    /** Message thread: shows the output-switch changes that arrived from other threads. The
+        editor calls it once a frame, so the bar needs no timer of its own. */
+    void applyPendingOutputStates();
 
     //============================================================================== operations
     void refreshColours();
@@ -115,7 +116,6 @@ private:
     void switchChannelMode (int mode);
     void toggleListening();
     void toggleParameter (const juce::String& parameterID);
-    void applyPendingOutputStates();
 
     void postHint (juce::Component* control, int zone, const juce::String& keys, const juce::String& text);
     bool applyZoneRules (juce::Component* control, int x);

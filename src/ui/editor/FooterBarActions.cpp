@@ -270,8 +270,3 @@ void FooterBar::applyPendingOutputStates()
     if (secondary >= 0)
         setActive (sidePill, secondary == 1);
 }
-
-void FooterBar::timerCallback()
-{
-    applyPendingOutputStates();
-}

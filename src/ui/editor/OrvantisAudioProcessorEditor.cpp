@@ -110,6 +110,7 @@ OrvantisAudioProcessorEditor::OrvantisAudioProcessorEditor (OrvantisAudioProcess
     // reaches a half-built editor.
     startTimer (200);
     animationDriver.startTimer (500);
+    frameClock.start();
     rememberedStateCounter = orvantisProcessor.stateCounter.load();
     orvantisProcessor.addChangeListener (this);
 }
@@ -118,6 +119,8 @@ OrvantisAudioProcessorEditor::~OrvantisAudioProcessorEditor()
 {
     setVisible (false);
     stopTimer();
+    frameClock.stop();
+    frameClock.onFrame = nullptr;
     removeKeyListener (this);
     orvantisProcessor.removeChangeListener (this);
     orvantisProcessor.listenToGhost.exchange (false);
@@ -175,6 +178,10 @@ void OrvantisAudioProcessorEditor::registerViewSinks()
                                                       { &stereoPanel, SinkKind::mixedOutput },
                                                       { &loudnessPanel, SinkKind::dryInput } },
         std::vector<AudioVisualizerBase*> { &analyser, &oscilloscope, &waterfall });
+
+    for (const auto& sink : sinkRegistration->getAudioSinks())
+        frameClock.drive (*sink.view);
+    frameClock.onFrame = [this] { footer.applyPendingOutputStates(); };
 }
 
 void OrvantisAudioProcessorEditor::applyLoudnessSettings()

@@ -36,6 +36,7 @@
 #include "ui/reference/ReferencePanel.h"
 #include "ui/views/meters/LufsMeterPanel.h"
 #include "ui/views/meters/StereoMeteringPanel.h"
+#include "ui/views/ViewFrameClock.h"
 #include "ui/views/scope/OscilloscopeView.h"
 #include "ui/views/spectrum/SpectrumAnalyzer.h"
 #include "ui/views/waterfall/WaterfallView.h"
@@ -125,6 +126,8 @@ public:
     //============================================================================== inspection
     /** The views' registration with the processor's sink lists (null only during teardown). */
     const ViewSinkRegistration* getSinkRegistration() const noexcept { return sinkRegistration.get(); }
+    /** The one timer that drives the five views and the footer's host changes. */
+    ViewFrameClock& getFrameClock() noexcept { return frameClock; }
 
     SpectrumAnalyzer& getAnalyzer() noexcept { return analyser; }
     OscilloscopeView& getOscilloscope() noexcept { return oscilloscope; }
@@ -294,6 +297,7 @@ private:
     LufsMeterPanel loudnessPanel;
     bool loudnessPanelShown = false;
     std::unique_ptr<ViewSinkRegistration> sinkRegistration;
+    ViewFrameClock frameClock;
     ReferencePanel referenceStrip;
     bool referenceStripOpen = false;
     int meteringWidth = 180;

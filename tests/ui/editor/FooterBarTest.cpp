@@ -224,7 +224,7 @@ TEST_F (FooterFixture, MidPillZonesAndTheOutputSwitch)
     std::thread host ([this] { bar->parameterChanged ("outputSecondaryEnable", 0.0f); });
     host.join();
     EXPECT_TRUE (bar->sidePill.active);
-    bar->timerCallback();
+    bar->applyPendingOutputStates();
     EXPECT_FALSE (bar->sidePill.active);
 }
 

@@ -54,16 +54,22 @@ TEST (MetersConcurrency, TicksWhileTheAudioThreadDelivers)
     while (! started.load())
         std::this_thread::yield();
 
-    for (int round = 0; round < 60 || blocks.load() < 300; ++round)
+    // The correlation moves a fixed step per tick that brought samples, so the wait counts those
+    // ticks, not rounds: under load the audio thread can deliver its blocks in a few bursts.
+    int ticksWithSamples = 0;
+    for (int round = 0; ticksWithSamples < 60 || blocks.load() < 300; ++round)
     {
+        if (stereo.getLiveFifo().getNumReady() > 0)
+            ++ticksWithSamples;
+        else
+            std::this_thread::yield();
+
         lufs.timerCallback();
         stereo.timerCallback();
         if (round % 10 == 0)
             stereo.setGoniometerMode ((round / 10) % 2);
         if (round % 25 == 0)
             stereo.setSize (160 + round % 160, 600);
-        if (round > 100000)
-            break;
     }
 
     stop = true;
