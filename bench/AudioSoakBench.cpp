@@ -20,10 +20,10 @@
 #include <sys/resource.h>
 #include <time.h>
 
-#include "../tests/support/TemporaryHome.h"
 #include "dsp/SampleFifo.h"
 #include "processor/OrvantisAudioProcessor.h"
-#include "services/SettingsStore.h"
+
+#include "ProcessorBenchmarkMain.h"
 
 #include "AllocationCounter.h"
 
@@ -157,17 +157,5 @@ BENCHMARK (BM_PacedAudioCallback)->Unit (benchmark::kMillisecond)->UseRealTime()
 
 int main (int argc, char** argv)
 {
-    // A fresh home, an update check already done today and no usage-statistics consent: the
-    // processor reads no real settings and starts no network request.
-    orvantis::test::TemporaryHome home;
-    {
-        juce::ScopedJuceInitialiser_GUI juce;
-        setLastUpdateCheckDate (juce::Time::getCurrentTime().formatted ("%Y-%m-%d"));
-        setAnalyticsConsent (false);
-
-        benchmark::Initialize (&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-    return 0;
+    return runProcessorBenchmarks (argc, argv);
 }

@@ -6,9 +6,9 @@
 
 #include <juce_events/juce_events.h>
 
-#include "../tests/support/TemporaryHome.h"
 #include "processor/OrvantisAudioProcessor.h"
-#include "services/SettingsStore.h"
+
+#include "ProcessorBenchmarkMain.h"
 
 namespace
 {
@@ -53,17 +53,5 @@ BENCHMARK (processBlock)->DenseRange (0, 3);
 
 int main (int argc, char** argv)
 {
-    // A fresh home, an update check already done today and no usage-statistics consent: the
-    // processor reads no real settings and starts no network request.
-    orvantis::test::TemporaryHome home;
-    {
-        juce::ScopedJuceInitialiser_GUI juce;
-        setLastUpdateCheckDate (juce::Time::getCurrentTime().formatted ("%Y-%m-%d"));
-        setAnalyticsConsent (false);
-
-        benchmark::Initialize (&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-    return 0;
+    return runProcessorBenchmarks (argc, argv);
 }

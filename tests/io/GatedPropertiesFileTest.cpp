@@ -6,28 +6,15 @@
 #include "services/SettingsStore.h"
 #include "support/DamagedXml.h"
 #include "support/SettingsFileFixture.h"
+#include "support/FileBytes.h"
 #include "support/UnreadableFile.h"
 #include "support/Watchdog.h"
 
 #include <sys/stat.h>
 
+using orvantis::test::readBytes;
 using orvantis::test::Watchdog;
-
-namespace
-{
-    void writeBytes (const juce::File& file, const std::string& bytes)
-    {
-        file.getParentDirectory().createDirectory();
-        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
-    }
-
-    std::string readBytes (const juce::File& file)
-    {
-        juce::MemoryBlock data;
-        file.loadFileAsData (data);
-        return std::string (static_cast<const char*> (data.getData()), data.getSize());
-    }
-}
+using orvantis::test::writeBytes;
 
 class SettingsFileGate : public orvantis::test::SettingsFileFixture
 {

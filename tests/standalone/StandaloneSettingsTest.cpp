@@ -7,26 +7,16 @@
 #include "io/GatedPropertiesFile.h"
 #include "standalone/StandaloneSettings.h"
 #include "support/DamagedXml.h"
+#include "support/FileBytes.h"
 #include "support/UnreadableFile.h"
 #include "support/Watchdog.h"
 
+using orvantis::test::readBytes;
 using orvantis::test::Watchdog;
+using orvantis::test::writeBytes;
 
 namespace
 {
-    void writeBytes (const juce::File& file, const std::string& bytes)
-    {
-        file.getParentDirectory().createDirectory();
-        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
-    }
-
-    std::string readBytes (const juce::File& file)
-    {
-        juce::MemoryBlock data;
-        file.loadFileAsData (data);
-        return std::string (static_cast<const char*> (data.getData()), data.getSize());
-    }
-
     /** The file as JUCE's standalone window leaves it: device set-up, input switched on, a state. */
     std::string wholeWrapperFile()
     {

@@ -89,16 +89,11 @@ void OrvantisAudioProcessorEditor::presetNameChosen (int result, const juce::Str
 //============================================================================== about panel
 void OrvantisAudioProcessorEditor::showAbout()
 {
-    if (preferencePanel != nullptr && preferencePanel->isVisible())
-        preferencePanel->cancelAndClose();
-    if (calibrationPanel != nullptr && calibrationPanel->isVisible() && calibrationPanel->onClose)
-        calibrationPanel->onClose();
-
-    if (aboutPanel != nullptr && aboutPanel->isVisible())
-    {
-        closeAboutPanel();
+    // The about pill toggles: a second press only closes the panel.
+    const auto aboutWasOpen = aboutPanel != nullptr && aboutPanel->isVisible();
+    closeOpenPanels();
+    if (aboutWasOpen)
         return;
-    }
 
     aboutPanel = std::make_unique<AboutPanel> (juce::String ("Version ") + productVersion, makerSiteAddress);
     aboutPanel->onClose = [this] { closeAbout(); };
