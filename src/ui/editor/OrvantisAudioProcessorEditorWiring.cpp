@@ -6,13 +6,15 @@
 #include <cmath>
 
 #include "services/SettingsStore.h"
+#include "state/DisplayStateValues.h"
 #include "ui/views/spectrum/SpectrumSettingsPersistence.h"
 
 namespace
 {
-    constexpr auto& overlapChoices = HintBar::overlapChoices;
-    constexpr auto& decayChoices = HintBar::decayChoices;
-    constexpr auto& slopeChoices = HintBar::slopeChoices;
+    constexpr auto& overlapChoices = DisplayStateValues::overlapFactors;
+    constexpr auto& decayChoices = DisplayStateValues::decayChoices;
+    constexpr auto& slopeChoices = DisplayStateValues::slopeChoices;
+    constexpr int minFftOrder = DisplayStateValues::analyserMinFftOrder;
 }
 
 void OrvantisAudioProcessorEditor::wireHintBarPills()
@@ -23,10 +25,10 @@ void OrvantisAudioProcessorEditor::wireHintBarPills()
         pill.repaint();
     };
 
-    select (hintBar.fftPill, analyser.getFftOrder() - 8);
-    select (hintBar.overlapPill, HintBar::overlapIndexFor (analyser.getOverlapFactor()));
-    select (hintBar.decayPill, HintBar::decayIndexFor (analyser.getCurveDecay()));
-    select (hintBar.slopePill, HintBar::slopeIndexFor (analyser.getSlopeDb()));
+    select (hintBar.fftPill, analyser.getFftOrder() - minFftOrder);
+    select (hintBar.overlapPill, overlapFactorToIndex (analyser.getOverlapFactor()));
+    select (hintBar.decayPill, decayChoiceIndex (analyser.getCurveDecay()));
+    select (hintBar.slopePill, slopeChoiceIndex (analyser.getSlopeDb()));
     select (hintBar.smoothingPill, analyser.getSmoothingMode());
 
     auto applyAndSave = [this] (auto&& apply)
@@ -35,7 +37,7 @@ void OrvantisAudioProcessorEditor::wireHintBarPills()
         saveSpectrumSettings (analyser);
     };
 
-    hintBar.fftPill.onChange = [this, applyAndSave] (int i) { applyAndSave ([&] { analyser.setFftOrder (8 + i); }); };
+    hintBar.fftPill.onChange = [this, applyAndSave] (int i) { applyAndSave ([&] { analyser.setFftOrder (minFftOrder + i); }); };
     hintBar.overlapPill.onChange = [this, applyAndSave] (int i)
     {
         applyAndSave ([&] { analyser.setOverlapFactor (overlapChoices[(size_t) juce::jlimit (0, 5, i)]); });
