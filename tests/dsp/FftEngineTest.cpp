@@ -285,7 +285,7 @@ TEST (FftEngine, SmoothingFlattensTheSpectrumAroundATone)
 
     EXPECT_LT (smoothed.primary[400], plain.primary[400] - 10.0f) << "the peak is spread over its third of an octave";
     const auto& windows = engine.getBandWindows();
-    for (size_t bin : { 300, 380, 400, 420, 460, 600 })
+    for (size_t bin : std::initializer_list<size_t> { 300, 380, 400, 420, 460, 600 })
     {
         double sum = 0.0;
         for (int k = windows[bin].first; k <= windows[bin].second; ++k)

@@ -15,7 +15,7 @@ namespace
     class BlockFeeder
     {
     public:
-        BlockFeeder (LoudnessAnalyzer& m, double sampleRate) : meter (m), fs (sampleRate), block ((size_t) m.getBlockLength()) {}
+        BlockFeeder (LoudnessAnalyzer& m, double sampleRate) : block ((size_t) m.getBlockLength()), meter (m), fs (sampleRate) {}
 
         void feedBlock (double dbfs, bool mono = false)
         {
@@ -92,11 +92,17 @@ TEST_F (LoudnessAnalyzerTest, ReadingsAppearAfterTheirWindowsFill)
     {
         feeder.feedBlock (-20.0);
         if (b == 12)
+        {
             EXPECT_FLOAT_EQ (meter.getIntegratedLufs(), -100.0f);
+        }
         if (b == 13)
+        {
             EXPECT_NEAR (meter.getIntegratedLufs(), -20.0f, 0.1f);
+        }
         if (b == 58)
+        {
             EXPECT_FLOAT_EQ (meter.getLoudnessRange(), -100.0f);
+        }
     }
 
     EXPECT_FLOAT_EQ (meter.getLoudnessRange(), 0.0f);   // a steady tone has no range

@@ -194,15 +194,15 @@ inline bool encodeWithFfmpeg (const juce::File& file, const char* muxer, const c
                 const float v = at < total ? audio[(size_t) ch][(size_t) at] : 0.0f;
                 auto* plane = frame->extended_data[planar ? ch : 0];
                 const size_t index = planar ? (size_t) i : (size_t) (i * channels + ch);
-                switch (context->sample_fmt)
-                {
-                    case AV_SAMPLE_FMT_FLTP: case AV_SAMPLE_FMT_FLT: reinterpret_cast<float*> (plane)[index] = v; break;
-                    case AV_SAMPLE_FMT_S16P: case AV_SAMPLE_FMT_S16:
-                        reinterpret_cast<int16_t*> (plane)[index] = (int16_t) juce::jlimit (-32768.0f, 32767.0f, v * 32768.0f); break;
-                    case AV_SAMPLE_FMT_S32P: case AV_SAMPLE_FMT_S32:
-                        reinterpret_cast<int32_t*> (plane)[index] = (int32_t) ((double) v * 2147483647.0); break;
-                    default: ok = false; break;
-                }
+                const auto format = context->sample_fmt;
+                if (format == AV_SAMPLE_FMT_FLTP || format == AV_SAMPLE_FMT_FLT)
+                    reinterpret_cast<float*> (plane)[index] = v;
+                else if (format == AV_SAMPLE_FMT_S16P || format == AV_SAMPLE_FMT_S16)
+                    reinterpret_cast<int16_t*> (plane)[index] = (int16_t) juce::jlimit (-32768.0f, 32767.0f, v * 32768.0f);
+                else if (format == AV_SAMPLE_FMT_S32P || format == AV_SAMPLE_FMT_S32)
+                    reinterpret_cast<int32_t*> (plane)[index] = (int32_t) ((double) v * 2147483647.0);
+                else
+                    ok = false;
             }
         }
 
