@@ -6,6 +6,7 @@
 #include "dsp/FftEngine.h"
 #include "dsp/NoSmoothingStrategy.h"
 #include "dsp/OctaveSmoothingStrategy.h"
+#include "support/SignalGenerators.h"
 
 namespace
 {
@@ -15,7 +16,7 @@ namespace
     {
         std::vector<float> ring ((size_t) size);
         for (int i = 0; i < size; ++i)
-            ring[(size_t) ((i + rotate) % size)] = amplitude * (float) std::sin (2.0 * pi * bin * i / size);
+            ring[(size_t) ((i + rotate) % size)] = orvantis::test::sineSample (bin, size, i, amplitude);
         return ring;
     }
 

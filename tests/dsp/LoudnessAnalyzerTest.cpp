@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "LoudnessTestSignals.h"
+#include "support/SignalGenerators.h"
 
 using orvantis::test::ToneFeeder;
 using orvantis::test::ToneSegment;
@@ -21,7 +22,7 @@ namespace
         {
             const double amplitude = dbfs <= -200.0 ? 0.0 : std::pow (10.0, dbfs / 20.0);
             for (auto& x : block)
-                x = (float) (amplitude * std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (double) (index++) / fs));
+                x = (float) (amplitude * orvantis::test::sineValue (1000.0, fs, (double) (index++)));
             meter.process (block.data(), mono ? nullptr : block.data(), (int) block.size());
         }
 

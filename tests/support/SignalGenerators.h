@@ -7,10 +7,16 @@
 namespace orvantis::test
 {
 
-/** Sample n of a sine of that frequency at the sample rate, starting at phase 0. */
+/** Sample n of a unit sine of that frequency at the sample rate, starting at phase 0. */
+inline double sineValue (double hz, double sampleRate, double n)
+{
+    return std::sin (juce::MathConstants<double>::twoPi * hz * n / sampleRate);
+}
+
+/** The same in single precision, scaled after the rounding. */
 inline float sineSample (double hz, double sampleRate, double n, float amplitude = 1.0f)
 {
-    return amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * hz * n / sampleRate);
+    return amplitude * (float) sineValue (hz, sampleRate, n);
 }
 
 /** The phase step of a sine of that frequency at the sample rate, in radians per sample. */
