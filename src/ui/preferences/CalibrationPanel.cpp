@@ -202,7 +202,7 @@ void CalibrationPanel::paint (juce::Graphics& g)
     g.fillAll (currentPalette.panel);
     g.setColour (currentPalette.titleText);
     g.setFont (Typography::makeBoldFont (fontSize));
-    g.drawText ("Calibration", juce::Rectangle<int> (0, 0, getWidth(), juce::jmin (getHeight(), rowHeight)),
+    g.drawText ("Calibration", getLocalBounds().removeFromTop (rowHeight),
                 juce::Justification::centred, true);
 
     if (enableToggle.getToggleState())
@@ -240,5 +240,5 @@ void CalibrationPanel::resized()
     area.removeFromTop (sectionGap);
     auto closeRow = area.removeFromTop (rowHeight);
     closeRow.removeFromLeft (labelWidth);
-    closeButton.setBounds (closeRow.withWidth (juce::jmin (closeRow.getWidth(), closeWidth)));
+    closeButton.setBounds (closeRow.removeFromLeft (closeWidth));
 }

@@ -165,7 +165,7 @@ void PreferencePanel::paint (juce::Graphics& g)
     g.fillAll (currentPalette.panel);
     g.setColour (currentPalette.titleText);
     g.setFont (Typography::makeBoldFont (buttonFontSize));
-    g.drawText ("Settings", juce::Rectangle<int> (0, 0, getWidth(), juce::jmin (getHeight(), titleHeight)),
+    g.drawText ("Settings", getLocalBounds().removeFromTop (titleHeight),
                 juce::Justification::centred, true);
 }
 

@@ -216,6 +216,5 @@ void RefLinesTab::resized()
         content.removeFromTop (rowPitch - rowHeight);
     }
 
-    addButton.setBounds (content.getX(), content.getY(), juce::jmin (content.getWidth(), addWidth),
-                         juce::jmin (content.getHeight(), rowHeight));
+    addButton.setBounds (content.removeFromTop (rowHeight).removeFromLeft (addWidth));
 }
