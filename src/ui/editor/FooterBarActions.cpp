@@ -43,7 +43,7 @@ void FooterBar::assignActions()
 
     channelPill.onChange = [this] (int m) { switchChannelMode (m); };
 
-    midPill.onClick = [this]
+    midPill.onTextClick = [this]
     {
         for (auto* v : visualisers())
             if (v != nullptr)
@@ -51,7 +51,7 @@ void FooterBar::assignActions()
         if (channelDisplayState != nullptr)
             channelDisplayState->setPrimaryVisible (midPill.getToggleState());
     };
-    sidePill.onClick = [this]
+    sidePill.onTextClick = [this]
     {
         for (auto* v : visualisers())
             if (v != nullptr)
@@ -62,13 +62,13 @@ void FooterBar::assignActions()
     midPill.onIconClick = midPill.onModifiedClick = [this] { toggleParameter ("outputPrimaryEnable"); };
     sidePill.onIconClick = sidePill.onModifiedClick = [this] { toggleParameter ("outputSecondaryEnable"); };
 
-    refPill.juce::Button::onClick = [this] { toggleReferencePanel(); };
+    refPill.onClick = [this] { toggleReferencePanel(); };
 
-    ghostPill.onClick = [this] { setGhostVisible (ghostPill.getToggleState()); };
+    ghostPill.onTextClick = [this] { setGhostVisible (ghostPill.getToggleState()); };
     ghostPill.onIconClick = [this] { toggleListening(); };
     ghostPill.onModifiedClick = nullptr;
 
-    freezePill.juce::Button::onClick = [this]
+    freezePill.onClick = [this]
     {
         const auto frozen = freezePill.getToggleState();
         for (auto* v : visualisers())
@@ -78,7 +78,7 @@ void FooterBar::assignActions()
             onFreezeChanged (frozen);
     };
 
-    holdPill.juce::Button::onClick = [this]
+    holdPill.onClick = [this]
     {
         if (spectrumControls != nullptr)
             spectrumControls->setPeakHold (holdPill.getToggleState());
@@ -108,7 +108,7 @@ void FooterBar::assignActions()
         if (i >= 0 && i <= 5 && scopeControls != nullptr)
             scopeControls->setFreeWindowIndex (i);
     };
-    spectralPill.juce::Button::onClick = [this]
+    spectralPill.onClick = [this]
     {
         if (scopeControls != nullptr)
             scopeControls->setSpectralColoring (spectralPill.getToggleState());
@@ -117,7 +117,7 @@ void FooterBar::assignActions()
     waterfallFftPill.onChange = [this] (int i) { if (onWaterfallFftChanged != nullptr) onWaterfallFftChanged (i); };
     waterfallRowsPill.onChange = [this] (int i) { if (onWaterfallRowsChanged != nullptr) onWaterfallRowsChanged (i); };
     waterfallSchemePill.onChange = [this] (int i) { if (onWaterfallSchemeChanged != nullptr) onWaterfallSchemeChanged (i); };
-    sharpPill.juce::Button::onClick = [this] { if (onSharpChanged != nullptr) onSharpChanged (sharpPill.getToggleState()); };
+    sharpPill.onClick = [this] { if (onSharpChanged != nullptr) onSharpChanged (sharpPill.getToggleState()); };
 }
 
 void FooterBar::switchChannelMode (int mode)

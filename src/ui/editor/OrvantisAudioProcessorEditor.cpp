@@ -85,8 +85,8 @@ OrvantisAudioProcessorEditor::OrvantisAudioProcessorEditor (OrvantisAudioProcess
             view->setPostEffectEnabled (on);
     };
     footer.onReferenceToggled = [this] (bool open) { referenceStripToggled (open); };
-    footer.stereoPill.juce::Button::onClick = [this] { showMeteringPanel (true, footer.stereoPill.getToggleState()); };
-    footer.lufsPill.juce::Button::onClick = [this] { showMeteringPanel (false, footer.lufsPill.getToggleState()); };
+    footer.stereoPill.onClick = [this] { showMeteringPanel (true, footer.stereoPill.getToggleState()); };
+    footer.lufsPill.onClick = [this] { showMeteringPanel (false, footer.lufsPill.getToggleState()); };
 
     setPixelAlignedCaching (performanceDisplay, true);
     performanceDisplay.setProcessor (&orvantisProcessor);
@@ -262,8 +262,8 @@ void OrvantisAudioProcessorEditor::clearChildCallbacks()
     footer.onSharpChanged = footer.onFreezeChanged = nullptr;
     footer.onViewModeChanged = footer.onWaterfallFftChanged = footer.onWaterfallSchemeChanged = nullptr;
     footer.onWaterfallRowsChanged = footer.onChannelModeChanged = nullptr;
-    footer.stereoPill.juce::Button::onClick = nullptr;
-    footer.lufsPill.juce::Button::onClick = nullptr;
+    footer.stereoPill.onClick = nullptr;
+    footer.lufsPill.onClick = nullptr;
 
     referenceStrip.getHostSampleRate = nullptr;
     referenceStrip.isListeningToReference = nullptr;

@@ -90,8 +90,8 @@ void OrvantisAudioProcessorEditor::clickCaptionLater (ToggleButton& pill)
         if (auto* p = safePill.getComponent())
         {
             invertSilently (*p);
-            if (p->onClick)
-                p->onClick();
+            if (p->onTextClick)
+                p->onTextClick();
         }
     });
 }

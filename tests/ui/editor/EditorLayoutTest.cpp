@@ -43,7 +43,7 @@ TEST_F (EditorLayout, EveryArrangementPlacesThePartsWhereTheyBelong)
         { "plain", [] (auto&) {},
           { { "header", { 12, 0, 1076, 40 } }, { "view", { 12, 40, 1076, 484 } },
             { "footer", { 12, 524, 1076, 52 } }, { "hints", { 0, 576, 1100, 24 } } } },
-        { "reference strip open", [] (auto& e) { e.getFooter().refPill.juce::Button::onClick(); },
+        { "reference strip open", [] (auto& e) { e.getFooter().refPill.onClick(); },
           { { "view", { 12, 40, 1076, 428 } }, { "strip", { 12, 468, 1076, 56 } }, { "footer", { 12, 524, 1076, 52 } } } },
         { "stereo panel", [] (auto& e) { e.getFooter().stereoPill.setToggleState (true, juce::sendNotificationSync); },
           { { "view", { 12, 40, 891, 484 } }, { "divider", { 903, 40, 5, 484 } }, { "stereo", { 908, 40, 180, 484 } } } },

@@ -217,7 +217,7 @@ TEST_F (FooterFixture, MidPillZonesAndTheOutputSwitch)
     // A caption click shows or hides the trace in both views and the processor's state.
     log.clear();
     bar->midPill.setToggleState (false, juce::dontSendNotification);
-    bar->midPill.onClick();
+    bar->midPill.onTextClick();
     EXPECT_EQ (log, (Log { "spec.primary=0", "scope.primary=0", "state.primary=0" }));
 
     // Changed on another thread: stored there, shown once the message thread has run.
