@@ -2,6 +2,7 @@
 
 #include "ui/editor/FooterBar.h"
 
+#include "state/DisplayStateValues.h"
 #include "ui/editor/FooterIcons.h"
 
 namespace
@@ -86,8 +87,8 @@ void FooterBar::assignActions()
 
     scopeScalePill.onChange = [this] (int i)
     {
-        if (i >= 0 && i < (int) scopeScales.size() && scopeControls != nullptr)
-            scopeControls->setVerticalScale (scopeScales[(size_t) i]);
+        if (i >= 0 && i < (int) DisplayStateValues::verticalScales.size() && scopeControls != nullptr)
+            scopeControls->setVerticalScale (DisplayStateValues::verticalScales[(size_t) i]);
     };
     scopeSyncPill.onChange = [this] (int i)
     {
@@ -175,8 +176,8 @@ void FooterBar::setViewMode (int mode)
 
     // The scope always starts with the pill's scale.
     const auto scaleIndex = scopeScalePill.selectedIndex;
-    if (mode == 1 && scaleIndex >= 0 && scaleIndex < (int) scopeScales.size() && scopeControls != nullptr)
-        scopeControls->setVerticalScale (scopeScales[(size_t) scaleIndex]);
+    if (mode == 1 && scaleIndex >= 0 && scaleIndex < (int) DisplayStateValues::verticalScales.size() && scopeControls != nullptr)
+        scopeControls->setVerticalScale (DisplayStateValues::verticalScales[(size_t) scaleIndex]);
 
     updateControlVisibility();
     resized();
@@ -223,9 +224,9 @@ void FooterBar::setListening (bool listening)
     setActive (ghostPill, listening);
 }
 
-void FooterBar::setReferenceSource (int kind, const juce::String& fileName)
+void FooterBar::setReferenceSource (ReferenceSource source, const juce::String& fileName)
 {
-    const bool isFile = kind == 1;
+    const bool isFile = source == referenceSourceFile;
     refPill.setIcon (isFile ? FooterIcons::file : FooterIcons::sidechain, iconSize);
     const auto label = ! ghostSourceAvailable ? juce::String ("NO SOURCE") : isFile ? fileName : juce::String ("SIDECHAIN");
     refPill.setButtonText (formatReferenceLabel (label));

@@ -36,7 +36,7 @@ void OrvantisAudioProcessorEditor::fillModeCommandSlots (UIController::Callbacks
     slots.getPillState = [this]
     {
         return UIController::PillState { analyser.isFrozen(), footer.midPill.getToggleState(),
-                                         footer.sidePill.getToggleState(), footer.ghostPill.active,
+                                         footer.sidePill.getToggleState(), footer.isListening(),
                                          footer.stereoPill.getToggleState() };
     };
     slots.setFreeze = [this] (bool frozen) { setFrozenEverywhere (frozen); };

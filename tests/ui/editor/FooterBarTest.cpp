@@ -256,12 +256,12 @@ TEST_F (FooterFixture, ListenGatingAndReferenceLabel)
     bar->ghostPill.onIconClick();
     EXPECT_EQ (listens, (std::vector<bool> { true, false }));
 
-    bar->setReferenceSource (1, "ab");
+    bar->setReferenceSource (referenceSourceFile, "ab");
     EXPECT_EQ (bar->refPill.getButtonText(), "REF  NO SOURCE");
     bar->setGhostSourceAvailable (true);
-    bar->setReferenceSource (1, "ab");
+    bar->setReferenceSource (referenceSourceFile, "ab");
     EXPECT_EQ (bar->refPill.getButtonText(), "REF  ab       ");
-    bar->setReferenceSource (0, "ab");
+    bar->setReferenceSource (referenceSourceSidechain, "ab");
     EXPECT_EQ (bar->refPill.getButtonText(), "REF  SIDECHAIN");
     EXPECT_TRUE (bar->refPill.active);
 }

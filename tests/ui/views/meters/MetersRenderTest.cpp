@@ -159,7 +159,7 @@ TEST (MetersRender, StereoPanelSignalsAndModes)
     for (const auto& c : cases)
     {
         StereoFixture f (180, 600);
-        f.panel.setGoniometerMode (c.mode);
+        f.panel.setGoniometerMode (goniometerModeFromInt (c.mode));
         StereoFeeder feed (c.signal, 48000.0);
         feed.ticks (f.panel, 40);
         const auto image = renderAt (f.panel, 1.0f);
@@ -193,7 +193,7 @@ TEST (MetersRender, TinyPanelsDrawWithoutFault)
         for (const int mode : { 0, 1 })
         {
             StereoFixture stereo (size.x, size.y);
-            stereo.panel.setGoniometerMode (mode);
+            stereo.panel.setGoniometerMode (goniometerModeFromInt (mode));
             StereoFeeder feed (musicLikeNoise(), 48000.0);
             feed.ticks (stereo.panel, 2);
             paintToImage (stereo.panel);
