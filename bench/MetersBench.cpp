@@ -191,7 +191,7 @@ void BM_LufsRender (benchmark::State& state)
 {
     ChangingSource source;
     Scaled<LufsMeterPanel> s ((float) state.range (0), 300, 600, source);
-    s.panel.setUnit (1);
+    s.panel.setUnit (LoudnessUnit::lu);
     s.panel.timerCallback();
     renderLoop (state, s);
 }

@@ -30,7 +30,7 @@ void MeteringColumn::loadPanelSettings()
     loudnessPanel.setTarget (target);
 
     const int startupUnit = getLufsStartupUnit();
-    loudnessPanel.setUnit (startupUnit == -1 ? getLastLufsUnit() : startupUnit);
+    loudnessPanel.setUnit (loudnessUnitFromInt (startupUnit == -1 ? getLastLufsUnit() : startupUnit));
 
     stereoPanel.setGoniometerMode (goniometerModeFromInt (getGoniometerMode()));
 }
@@ -65,7 +65,7 @@ void MeteringColumn::setUnitChoice (int unit)
     if (unit == -1)
         return;
 
-    loudnessPanel.setUnit (unit);
+    loudnessPanel.setUnit (loudnessUnitFromInt (unit));
     setLufsUnit (unit);
 }
 

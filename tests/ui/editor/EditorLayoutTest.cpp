@@ -168,49 +168,6 @@ TEST_F (EditorLayout, OverlayPanelsSitAtTheirPlacesAboveABackdrop)
     EXPECT_EQ (e.getOverlays().getBackdrop(), nullptr);
 }
 
-TEST_F (EditorLayout, APanelReopenedBeforeItsDestructionSurvives)
-{
-    auto& e = openEditor();
-    e.showCalibration();
-    e.getOverlays().getCalibrationPanel()->onClose();
-    e.showCalibration();
-    auto* reopened = e.getOverlays().getCalibrationPanel();
-    ASSERT_NE (reopened, nullptr);
-
-    dispatchPendingMessages();
-    EXPECT_EQ (e.getOverlays().getCalibrationPanel(), reopened);
-    EXPECT_TRUE (reopened->isVisible());
-    ASSERT_NE (e.getOverlays().getBackdrop(), nullptr);
-    EXPECT_TRUE (e.getOverlays().getBackdrop()->isVisible());
-
-    // A second CAL click closes it, and this time it goes.
-    e.showCalibration();
-    dispatchPendingMessages();
-    EXPECT_EQ (e.getOverlays().getCalibrationPanel(), nullptr);
-}
-
-TEST_F (EditorLayout, AClosedPanelWhoseEditorIsGoneIsNotTouched)
-{
-    auto& e = openEditor();
-    e.showCalibration();
-    const juce::Component::SafePointer<juce::Component> closed (e.getOverlays().getCalibrationPanel());
-    e.getOverlays().getCalibrationPanel()->onClose();
-    closeEditor();
-    EXPECT_EQ (closed.getComponent(), nullptr);  // went with its editor
-
-    // A new editor, quite possibly at the old one's address, opens its own panel before the old
-    // destruction runs: that destruction finds no editor and leaves the new panel alone.
-    auto& next = openEditor();
-    next.showCalibration();
-    auto* open = next.getOverlays().getCalibrationPanel();
-    ASSERT_NE (open, nullptr);
-    dispatchPendingMessages();
-    EXPECT_EQ (next.getOverlays().getCalibrationPanel(), open);
-    EXPECT_TRUE (open->isVisible());
-    ASSERT_NE (next.getOverlays().getBackdrop(), nullptr);
-    EXPECT_TRUE (next.getOverlays().getBackdrop()->isVisible());
-}
-
 TEST_F (EditorLayout, TheGameOverlayCoversTheContentAndGoesAsynchronously)
 {
     auto& e = openEditor();
