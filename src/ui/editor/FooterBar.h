@@ -37,13 +37,13 @@ public:
 
     //============================================================================== callbacks
     std::function<void (bool)> onReferenceToggled;
-    std::function<void (bool)> onListenToggled;
+    std::function<void (bool)> onListenChanged;
     std::function<void (bool)> onGhostChanged;
     std::function<void (int)> onViewModeChanged;
-    std::function<void (int)> onWaterfallFftChanged;
-    std::function<void (int)> onWaterfallSchemeChanged;
-    std::function<void (int)> onWaterfallRowsChanged;
-    std::function<void (bool)> onSharpChanged;
+    std::function<void (int)> onWaterfallFftSizeChanged;
+    std::function<void (int)> onWaterfallColourSchemeChanged;
+    std::function<void (int)> onWaterfallSpeedChanged;
+    std::function<void (bool)> onWaterfallSharpChanged;
     std::function<void (bool)> onFreezeChanged;
     std::function<void (int)> onChannelModeChanged;
 

@@ -115,10 +115,10 @@ void FooterBar::assignActions()
             scopeControls->setSpectralColoring (spectralPill.getToggleState());
     };
 
-    waterfallFftPill.onChange = [this] (int i) { if (onWaterfallFftChanged != nullptr) onWaterfallFftChanged (i); };
-    waterfallRowsPill.onChange = [this] (int i) { if (onWaterfallRowsChanged != nullptr) onWaterfallRowsChanged (i); };
-    waterfallSchemePill.onChange = [this] (int i) { if (onWaterfallSchemeChanged != nullptr) onWaterfallSchemeChanged (i); };
-    sharpPill.onClick = [this] { if (onSharpChanged != nullptr) onSharpChanged (sharpPill.getToggleState()); };
+    waterfallFftPill.onChange = [this] (int i) { if (onWaterfallFftSizeChanged != nullptr) onWaterfallFftSizeChanged (i); };
+    waterfallRowsPill.onChange = [this] (int i) { if (onWaterfallSpeedChanged != nullptr) onWaterfallSpeedChanged (i); };
+    waterfallSchemePill.onChange = [this] (int i) { if (onWaterfallColourSchemeChanged != nullptr) onWaterfallColourSchemeChanged (i); };
+    sharpPill.onClick = [this] { if (onWaterfallSharpChanged != nullptr) onWaterfallSharpChanged (sharpPill.getToggleState()); };
 }
 
 void FooterBar::switchChannelMode (int mode)
@@ -154,8 +154,8 @@ void FooterBar::toggleListening()
 
     ghostPill.active = ! ghostPill.active;
     ghostPill.repaint();
-    if (onListenToggled != nullptr)
-        onListenToggled (ghostPill.active);
+    if (onListenChanged != nullptr)
+        onListenChanged (ghostPill.active);
 }
 
 void FooterBar::toggleParameter (const juce::String& parameterID)

@@ -79,15 +79,15 @@ void OrvantisAudioProcessorEditor::wireFooter()
     wiring.assign (footer.onChannelModeChanged, [this] (int mode) { handleChannelModeChanged (mode); });
     wiring.assign (footer.onGhostChanged, [this] (bool visible) { waterfall.setGhostVisible (visible); });
     wiring.assign (footer.onFreezeChanged, [this] (bool frozen) { waterfall.setFrozen (frozen); });
-    wiring.assign (footer.onWaterfallFftChanged, [this] (int i)
+    wiring.assign (footer.onWaterfallFftSizeChanged, [this] (int i)
     {
         waterfall.setFftOrder (waterfallBaseFftOrder + juce::jlimit (0, 2, i));
     });
-    wiring.assign (footer.onWaterfallRowsChanged, [this] (int i) { waterfall.setRowsPerSecond (entryAt (waterfallRowsPerSecond, i)); });
-    wiring.assign (footer.onWaterfallSchemeChanged, [this] (int i) { waterfall.setColourScheme (i); });
-    wiring.assign (footer.onSharpChanged, [this] (bool on) { waterfall.setReassignment (on); });
+    wiring.assign (footer.onWaterfallSpeedChanged, [this] (int i) { waterfall.setRowsPerSecond (entryAt (waterfallRowsPerSecond, i)); });
+    wiring.assign (footer.onWaterfallColourSchemeChanged, [this] (int i) { waterfall.setColourScheme (i); });
+    wiring.assign (footer.onWaterfallSharpChanged, [this] (bool on) { waterfall.setReassignment (on); });
 
-    wiring.assign (footer.onListenToggled, [this] (bool listening) { setReferenceListening (listening); });
+    wiring.assign (footer.onListenChanged, [this] (bool listening) { setReferenceListening (listening); });
     wiring.assign (footer.onReferenceToggled, [this] (bool open) { referenceStripToggled (open); });
     wiring.assign (footer.stereoPill.onClick, [this] { showMeteringPanel (true, footer.stereoPill.getToggleState()); });
     wiring.assign (footer.lufsPill.onClick, [this] { showMeteringPanel (false, footer.lufsPill.getToggleState()); });

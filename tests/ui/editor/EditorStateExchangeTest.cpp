@@ -422,13 +422,13 @@ TEST_F (EditorWiring, TheFooterDrivesTheWaterfallWithClampedChoices)
     auto& f = e.getFooter();
     auto& w = e.getWaterfall();
 
-    f.onWaterfallFftChanged (7);
+    f.onWaterfallFftSizeChanged (7);
     EXPECT_EQ (w.getFftOrder(), 13);
-    f.onWaterfallRowsChanged (0);
+    f.onWaterfallSpeedChanged (0);
     EXPECT_EQ (w.getRowsPerSecond(), 30);
-    f.onWaterfallSchemeChanged (2);
+    f.onWaterfallColourSchemeChanged (2);
     EXPECT_EQ (w.getColourScheme(), 2);
-    f.onSharpChanged (false);
+    f.onWaterfallSharpChanged (false);
     EXPECT_FALSE (w.isReassignmentEnabled());
     f.onFreezeChanged (true);
     EXPECT_TRUE (w.isFrozen());

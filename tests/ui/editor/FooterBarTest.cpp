@@ -244,7 +244,7 @@ TEST (FooterBarParameters, AMissingParameterDoesNothing)
 TEST_F (FooterFixture, ListenGatingAndReferenceLabel)
 {
     std::vector<bool> listens;
-    bar->onListenToggled = [&] (bool on) { listens.push_back (on); };
+    bar->onListenChanged = [&] (bool on) { listens.push_back (on); };
 
     bar->ghostPill.onIconClick();
     EXPECT_TRUE (listens.empty());
