@@ -3,6 +3,7 @@
 // the Ctrl gesture through both of the routes X11 reports it by.
 
 #include "EditorTestHelpers.h"
+#include "support/QuietXErrors.h"
 
 namespace
 {
@@ -244,4 +245,42 @@ TEST_F (EditorKeyRouting, RTogglesListeningOnlyWithASourceAndTheTickReportsItThr
     processor.ghostActive.store (false);
     e.timerCallback();
     EXPECT_FALSE (e.getFooter().isGhostSourceAvailable());
+}
+
+// The same gesture with the keyboard focus really in a text field of the editor's: Ctrl+A in the
+// preset name selects the text and switches nothing.
+TEST_F (EditorKeyRouting, CtrlInTheFocusedPresetNameFieldLeavesListeningAlone)
+{
+    orvantis::test::ScopedQuietXErrors quietX;
+    auto& e = openEditor();
+    e.addToDesktop (0);
+    e.setVisible (true);
+    fakeCtrlAndSource (e);
+
+    e.showSavePresetDialog();
+    juce::TextEditor* nameField = nullptr;
+    for (auto* child : e.getContentRoot().getChildren())
+        if (auto* dialog = dynamic_cast<SavePresetDialog*> (child))
+            nameField = &dialog->getNameEditor();
+    ASSERT_NE (nameField, nullptr);
+    for (int i = 0; i < 100 && ! nameField->hasKeyboardFocus (false); ++i)
+    {
+        juce::Thread::sleep (5);
+        orvantis::test::dispatchPendingMessages();
+    }
+    ASSERT_TRUE (nameField->hasKeyboardFocus (false)) << "the name field never took the focus";
+
+    pressAndReleaseCtrl (e);
+    EXPECT_FALSE (processor.listenToGhost.load());
+    EXPECT_FALSE (e.getFooter().ghostPill.active);
+
+    // Closed, the field gives the focus back and Ctrl is the editor's again.
+    ASSERT_NE (juce::Component::getCurrentlyModalComponent(), nullptr);
+    juce::Component::getCurrentlyModalComponent()->exitModalState (0);
+    orvantis::test::dispatchPendingMessages();
+    e.grabKeyboardFocus();
+    pressAndReleaseCtrl (e);
+    EXPECT_TRUE (processor.listenToGhost.load());
+
+    e.removeFromDesktop();
 }
