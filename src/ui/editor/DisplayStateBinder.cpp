@@ -129,8 +129,8 @@ void DisplayStateBinder::applyVisibility (const juce::ValueTree& tree)
         if (const auto v = boolKey (tree, *key))
         {
             setSilently (*pill, *v);
-            if (pill->onClick)
-                pill->onClick();
+            if (pill->onTextClick)
+                pill->onTextClick();
         }
     }
 

@@ -99,14 +99,14 @@ TEST_F (EditorKeyRouting, TheGameTakesEveryKeyAndEscapeClosesIt)
 {
     auto& e = openEditor();
     e.toggleGameOverlay();
-    ASSERT_NE (e.getGameOverlay(), nullptr);
+    ASSERT_NE (e.getOverlays().getGameOverlay(), nullptr);
 
     const juce::KeyPress keys[] { typedV, juce::KeyPress ('q', juce::ModifierKeys::ctrlModifier, 0),
                                   juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0) };
     for (const auto& key : keys)
         EXPECT_TRUE (e.keyPressed (key, &e)) << key.getTextDescription();
     orvantis::test::dispatchPendingMessages();
-    EXPECT_NE (e.getGameOverlay(), nullptr);
+    EXPECT_NE (e.getOverlays().getGameOverlay(), nullptr);
     EXPECT_EQ (e.getViewMode(), 0);
 
     // The Ctrl gesture waits for the game as well.
@@ -116,7 +116,7 @@ TEST_F (EditorKeyRouting, TheGameTakesEveryKeyAndEscapeClosesIt)
 
     EXPECT_TRUE (e.keyPressed (escape(), &e));
     orvantis::test::dispatchPendingMessages();
-    EXPECT_EQ (e.getGameOverlay(), nullptr);
+    EXPECT_EQ (e.getOverlays().getGameOverlay(), nullptr);
     EXPECT_TRUE (e.keyPressed (typedV, &e));
     EXPECT_EQ (e.getViewMode(), 1);
 }
@@ -133,15 +133,15 @@ TEST_F (EditorKeyRouting, WithShortcutsOffOnlyEscapeStillClosesThePanels)
     EXPECT_FALSE (processor.listenToGhost.load());
 
     e.showPreferences();
-    ASSERT_NE (e.getPreferencePanel(), nullptr);
+    ASSERT_NE (e.getOverlays().getPreferencePanel(), nullptr);
     EXPECT_TRUE (e.keyPressed (escape(), &e));
-    EXPECT_FALSE (e.getPreferencePanel()->isVisible());
+    EXPECT_FALSE (e.getOverlays().getPreferencePanel()->isVisible());
 
     e.showCalibration();
     EXPECT_FALSE (e.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::altModifier, 0), &e));
-    EXPECT_TRUE (e.getCalibrationPanel()->isVisible());
+    EXPECT_TRUE (e.getOverlays().getCalibrationPanel()->isVisible());
     EXPECT_TRUE (e.keyPressed (escape(), &e));
-    EXPECT_FALSE (e.getCalibrationPanel()->isVisible());
+    EXPECT_FALSE (e.getOverlays().getCalibrationPanel()->isVisible());
 
     setKeyboardShortcutsEnabled (true);
     EXPECT_TRUE (e.keyPressed (typedV, &e));
@@ -207,9 +207,9 @@ TEST_F (EditorKeyRouting, CtrlBelongsToTheEditorOnlyWhileNoTextFieldHasTheFocus)
 {
     auto& e = openEditor();
     e.showCalibration();
-    ASSERT_NE (e.getCalibrationPanel(), nullptr);
+    ASSERT_NE (e.getOverlays().getCalibrationPanel(), nullptr);
     juce::TextEditor field;
-    e.getCalibrationPanel()->addChildComponent (field);
+    e.getOverlays().getCalibrationPanel()->addChildComponent (field);
     juce::Component otherWindow;
     juce::TextEditor dialogField;
     otherWindow.addChildComponent (dialogField);
@@ -219,7 +219,7 @@ TEST_F (EditorKeyRouting, CtrlBelongsToTheEditorOnlyWhileNoTextFieldHasTheFocus)
         { nullptr, true, "nothing focused" },
         { &e, true, "the editor" },
         { &e.getFooter().midPill, true, "a pill of the editor" },
-        { &e.getCalibrationPanel()->freqSlider, true, "a slider of the calibration panel" },
+        { &e.getOverlays().getCalibrationPanel()->freqSlider, true, "a slider of the calibration panel" },
         { &field, false, "a text field inside the editor" },
         { &dialogField, false, "a dialog's text field" },
         { &otherWindow, false, "another window" },

@@ -5,6 +5,7 @@
 
 #include "state/DisplayStateValues.h"
 #include "support/RepaintRecorder.h"
+#include "state/DisplayStateValues.h"
 #include "support/UiTestHelpers.h"
 #include "ui/editor/HintBar.h"
 #include "ui/look/OrvantisLookAndFeel.h"
