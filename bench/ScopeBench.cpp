@@ -1,6 +1,6 @@
 // The oscilloscope's per-frame costs on an 1100 x 600 plot with a 10 s window, ghost and
 // spectral colouring on: one 16 ms tick with 768 new samples at 48 kHz in HOST (96 BPM, "4bar")
-// and in FREE ("10s"), a tick during an Alt drag of the start offset, a full redraw of the trace
+// and in FREE ("10s"), a frame (tick and render) during an Alt drag of the start offset, a full redraw of the trace
 // image, and an ordinary frame's render, at device scale 1 and 2. A tick plus a render must fit
 // well inside 16 ms.
 
@@ -117,7 +117,8 @@ void tick (benchmark::State& state, int syncMode)
 void BM_TickHost (benchmark::State& state) { tick (state, 0); }
 void BM_TickFree (benchmark::State& state) { tick (state, 1); }
 
-/** One frame of an Alt drag in HOST mode: the offset moves, then the next tick. */
+/** One frame of an Alt drag in HOST mode: the offset moves, the next tick, and the frame's
+    render, which shows the moved picture. */
 void BM_OffsetDragTick (benchmark::State& state)
 {
     Setup s (0, (float) state.range (0));
@@ -130,6 +131,7 @@ void BM_OffsetDragTick (benchmark::State& state)
         offset += 0.01;
         s.view->setTimeOffset (offset);
         s.view->timerCallback();
+        s.render();
     }
 }
 
@@ -159,7 +161,7 @@ void BM_RenderFrame (benchmark::State& state)
 
 BENCHMARK (BM_TickHost)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_TickFree)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_OffsetDragTick)->Arg (1)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_OffsetDragTick)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FullRedraw)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_RenderFrame)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 
