@@ -117,22 +117,44 @@ void tick (benchmark::State& state, int syncMode)
 void BM_TickHost (benchmark::State& state) { tick (state, 0); }
 void BM_TickFree (benchmark::State& state) { tick (state, 1); }
 
-/** One frame of an Alt drag in HOST mode: the offset moves, the next tick, and the frame's
-    render, which shows the moved picture. */
+juce::MouseEvent mouseAt (juce::Component& c, float x, juce::ModifierKeys mods, bool dragged)
+{
+    const auto now = juce::Time::getCurrentTime();
+    const juce::Point<float> p (x, 300.0f);
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods,
+                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                             juce::MouseInputSource::defaultTiltY, &c, &c, now, p, now, 1, dragged);
+}
+
+/** One frame of an Alt drag of the start offset in HOST mode: the pointer moves two pixels,
+    the next tick, and the frame's render, which shows the moved picture. */
 void BM_OffsetDragTick (benchmark::State& state)
 {
     Setup s (0, (float) state.range (0));
-    double offset = 0.0;
+    const auto held = juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier);
+    constexpr float startX = 150.0f, endX = 1000.0f;
+    float x = startX;
+    s.view->mouseDown (mouseAt (*s.view, x, held, false));
+
     for (auto _ : state)
     {
         state.PauseTiming();
         s.push();
+        if (x >= endX)
+        {
+            s.view->mouseUp (mouseAt (*s.view, x, juce::ModifierKeys::altModifier, true));
+            s.render();
+            x = startX;
+            s.view->mouseDown (mouseAt (*s.view, x, held, false));
+        }
         state.ResumeTiming();
-        offset += 0.01;
-        s.view->setTimeOffset (offset);
+        x += 2.0f;
+        s.view->mouseDrag (mouseAt (*s.view, x, held, true));
         s.view->timerCallback();
         s.render();
     }
+    s.view->mouseUp (mouseAt (*s.view, x, juce::ModifierKeys::altModifier, true));
 }
 
 void BM_FullRedraw (benchmark::State& state)

@@ -110,6 +110,14 @@ void OscilloscopeView::mouseUp (const juce::MouseEvent& e)
         setMouseCursor (juce::MouseCursor::NormalCursor);
 
     applyGesture (outcome);
+    // The picture followed the drag by whole columns with the hues it had: the one left
+    // showing is coloured and drawn exactly.
+    if (wasActive == ScopeGestures::Drag::offset)
+    {
+        traces.recolourAll();
+        if (! traceLayer.isExact())
+            markForRedraw();
+    }
 }
 
 void OscilloscopeView::mouseDoubleClick (const juce::MouseEvent& e)

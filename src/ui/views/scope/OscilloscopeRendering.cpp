@@ -111,6 +111,10 @@ void OscilloscopeView::render (juce::Graphics& g)
 
     if (traces.traceLength > 0)
     {
+        // A drag that rests for a few frames gets its exact picture.
+        constexpr int restingFrames = 3;
+        if (! traceLayer.isExact() && ++framesSinceOffsetMove > restingFrames)
+            needsFullRedraw = true;
         if (needsFullRedraw)
             redrawTraceLayer();
 

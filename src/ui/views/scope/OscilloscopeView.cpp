@@ -150,9 +150,27 @@ void OscilloscopeView::setTimeOffset (double beats)
     if (a == timeOffsetBeats)
         return;
 
-    traces.rotateForOffset (a, currentTiming());
+    // A drag moves the offset on every frame: the picture follows by whole columns, and is
+    // drawn exactly again once the drag rests or ends.
+    const bool dragging = gestures.getActiveDrag() == ScopeGestures::Drag::offset;
+    const int rotation = traces.rotateForOffset (a, currentTiming(), dragging);
     timeOffsetBeats = a;
-    markForRedraw();
+
+    if (dragging && rotation == 0)
+    {
+        repaint();  // the badge; the traces did not move
+    }
+    else if (dragging && ! needsFullRedraw && traceLayer.shiftPicture (traces, currentStyle(), rotation))
+    {
+        framesSinceOffsetMove = 0;
+        repaint();
+    }
+    else
+    {
+        if (rotation != 0)
+            traces.recolourAll();
+        markForRedraw();
+    }
 }
 
 void OscilloscopeView::setBpm (double newBpm)

@@ -104,6 +104,7 @@ public:
     juce::Colour primaryColour, secondaryColour, referencePrimaryColour, referenceSecondaryColour;
     std::vector<int> traceOrder { 0, 1, 2 };
     bool needsFullRedraw = true;
+    int framesSinceOffsetMove = 0;  // renders since a drag last shifted the trace image
     HintManager* hintManager = nullptr;
 
     //============================================================================== for tests and benchmarks

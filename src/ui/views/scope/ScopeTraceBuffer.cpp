@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using ScopeTimebase::wrap;
 
@@ -317,27 +318,49 @@ void ScopeTraceBuffer::computeRingHues (int first, int count, double sampleRate)
     }
 }
 
-void ScopeTraceBuffer::rotateForOffset (double newOffsetBeats, const Timing& timing)
+int ScopeTraceBuffer::rotateForOffset (double newOffsetBeats, const Timing& timing, bool keepHues)
 {
     if (timing.mode != ScopeTimebase::SyncMode::host || traceLength <= 0 || ! (timing.sampleRate > 0.0) || ! (timing.bpm > 0.0))
-        return;
+        return 0;
 
     const double beats = ScopeTimebase::getDivisionBeats (timing.divisionIndex);
     const double shift = wrap (newOffsetBeats - timing.offsetBeats, beats) * 60.0 * timing.sampleRate / timing.bpm;
     // The shift is below one division of at most 32 beats at 20 BPM: it fits a long.
     const int g = (int) (std::lround (shift) % (long) traceLength);
     if (g == 0)
-        return;
+        return 0;
 
     for (auto* v : { &primaryTrace, &secondaryTrace, &ghostPrimaryTrace, &ghostSecondaryTrace, &primaryHue, &secondaryHue })
         if ((int) v->size() == traceLength)
-            std::rotate (v->begin(), v->begin() + g, v->end());
+            rotateLeft (*v, g);
 
     writePosition = wrap (writePosition - g, traceLength);
     loopStartPosition = wrap (loopStartPosition - g, traceLength);
     if (drawnEnd > 0)
         drawnEnd = traceLength;
-    huePosition = 0;
+    huePosition = keepHues ? juce::jmax (0, writePosition - SpectralCentroid::size - hueBlock) : 0;
+    return g;
+}
+
+void ScopeTraceBuffer::rotateLeft (std::vector<float>& v, int g)
+{
+    // A drag rotates every trace on each frame by a small amount one way or the other: moving
+    // the short part aside and the long one in a single block copy is several times faster
+    // than std::rotate's element swaps over a window of some megabytes.
+    const size_t n = v.size(), left = (size_t) g, right = n - left;
+    float* d = v.data();
+    if (left <= right)
+    {
+        rotateScratch.assign (d, d + left);
+        std::memmove (d, d + left, right * sizeof (float));
+        std::copy (rotateScratch.begin(), rotateScratch.end(), d + right);
+    }
+    else
+    {
+        rotateScratch.assign (d + left, d + n);
+        std::memmove (d + right, d, left * sizeof (float));
+        std::copy (rotateScratch.begin(), rotateScratch.end(), d);
+    }
 }
 
 void ScopeTraceBuffer::clear()

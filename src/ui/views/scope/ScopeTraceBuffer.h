@@ -79,8 +79,13 @@ public:
                   const Transport& transport, const Options& options, Canvas& canvas);
 
     /** Moves the picture at once when the start offset changes from timing.offsetBeats to
-        newOffsetBeats in HOST mode, so it needs no new audio. */
-    void rotateForOffset (double newOffsetBeats, const Timing& timing);
+        newOffsetBeats in HOST mode, so it needs no new audio. Returns the rotation g in
+        [0, traceLength): position p now holds what p + g held (0 when nothing moved). The hues
+        move with their samples; all are computed again on the next tick, or with keepHues (a
+        drag, which moves the picture on every frame) only those whose analysis window reaches
+        the write head, until recolourAll(). */
+    int rotateForOffset (double newOffsetBeats, const Timing& timing, bool keepHues = false);
+    void recolourAll() noexcept { huePosition = 0; }
 
     /** Zeros every trace and forgets the positions; only audio that arrives later is shown. */
     void clear();
@@ -110,6 +115,7 @@ public:
 
 private:
     void resizeTraces (int newLength);
+    void rotateLeft (std::vector<float>& v, int g);
     void processHostPlaying (int count, const History& live, const History& ghost, const Timing& timing,
                              const Transport& transport, const Options& options, Canvas& canvas);
     void processFreeRunning (int count, const History& live, const History& ghost, const Timing& timing,
@@ -131,6 +137,7 @@ private:
     ChannelTransform::Followers liveFollower, ghostFollower;
     SpectralCentroid centroid;
     std::vector<float> hueWindow = std::vector<float> ((size_t) SpectralCentroid::size);
+    std::vector<float> rotateScratch;
     int provisionalHueEnd = 0;  // HOST hues below this were made from a window padded with zeros
     bool hasPlayed = false;
 

@@ -38,7 +38,96 @@ bool ScopeTraceLayer::prepare (juce::Rectangle<int> bounds)
     if (backdrop.isValid() && composite.getBounds() != image.getBounds())
         composite = juce::Image (juce::Image::RGB, bounds.getWidth(), bounds.getHeight(), false, juce::NativeImageType());
     compositeStale = true;
+    exact = true;
+    columnDrift = 0.0;
     return true;
+}
+
+bool ScopeTraceLayer::shiftPicture (const ScopeTraceBuffer& traces, const Style& style, int samples)
+{
+    const int n = traces.traceLength;
+    if (image.isNull() || n <= 0)
+        return false;
+
+    const int w = image.getWidth(), h = image.getHeight();
+    const auto vis = ScopeGeometry::visibleRange (n, style.zoom, style.scroll);
+    if (vis.length() <= 1 || w <= 0 || h <= 0)
+        return false;
+
+    // A rotation by most of the trace is a short one the other way.
+    int s = samples % n;
+    if (s > n / 2)
+        s -= n;
+    else if (s < -(n / 2))
+        s += n;
+
+    const double samplesPerColumn = (double) vis.length() / (double) w;
+    const double wanted = columnDrift + (double) s / samplesPerColumn;
+    if (std::abs (wanted) * 2.0 > (double) w)
+        return false;
+
+    const int k = (int) std::lround (wanted);
+    columnDrift = wanted - (double) k;
+    exact = false;
+    if (k == 0)
+        return true;
+
+    // One column more than came into view: the stroke of the column next to it reached across.
+    Columns cols;
+    cols.visStart = vis.start;
+    cols.visEnd = vis.end;
+    cols.samplesPerColumn = samplesPerColumn;
+    cols.c0 = k > 0 ? juce::jmax (0, w - k - 1) : 0;
+    cols.c1 = k > 0 ? w : juce::jmin (w, 1 - k);
+    const int exposedEnd = cols.c1;
+
+    moveColumns (k, cols.c0, cols.c1);
+    image.clear ({ cols.c0, 0, cols.c1 - cols.c0, h });
+
+    const int drawnColumns = (int) juce::jlimit (0.0, (double) w, std::ceil ((double) (traces.drawnEnd - vis.start) / samplesPerColumn));
+    cols.c1 = juce::jmin (cols.c1, drawnColumns);
+    if (! cols.isEmpty())
+        drawKinds (traces, style, cols, traces.drawnEnd);
+
+    recompose (juce::jmax (0, cols.c0 - 1), juce::jmin (w, exposedEnd + 1));
+    clearOutsideLoop (traces, style);
+    return true;
+}
+
+void ScopeTraceLayer::moveColumns (int k, int exposedC0, int exposedC1)
+{
+    const int w = image.getWidth(), h = image.getHeight();
+    const bool compose = hasComposite() && ! compositeStale
+                         && backdrop.getBounds().contains (deviceBounds.withWidth (w).withHeight (h));
+    if (! compose)
+    {
+        if (k > 0)
+            image.moveImageSection (0, 0, k, 0, w - k, h);
+        else
+            image.moveImageSection (-k, 0, 0, 0, w + k, h);
+        compositeStale = hasComposite();
+        return;
+    }
+
+    // The composite of the kept columns is made row by row right after each row has moved,
+    // while that row is still in the cache: one pass over the picture instead of two.
+    const juce::Image::BitmapData traceData (image, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData out (composite, juce::Image::BitmapData::writeOnly);
+    const juce::Image::BitmapData under (backdrop, deviceBounds.getX(), deviceBounds.getY(), w, h,
+                                         juce::Image::BitmapData::readOnly);
+    const int from = k > 0 ? k : 0, to = k > 0 ? w : w + k, dest = k > 0 ? 0 : -k;
+    const int keptC0 = exposedC0 > 0 ? 0 : exposedC1;
+    const int keptC1 = exposedC0 > 0 ? exposedC0 : w;
+
+    for (int y = 0; y < h; ++y)
+    {
+        auto* row = traceData.getLinePointer (y);
+        std::memmove (row + dest * traceData.pixelStride, row + from * traceData.pixelStride,
+                      (size_t) ((to - from) * traceData.pixelStride));
+        composeRow (out.getPixelPointer (keptC0, y), under.getPixelPointer (keptC0, y),
+                    traceData.getPixelPointer (keptC0, y), keptC1 - keptC0, out.pixelStride, under.pixelStride,
+                    traceData.pixelStride);
+    }
 }
 
 void ScopeTraceLayer::clearAll()
@@ -84,23 +173,39 @@ void ScopeTraceLayer::recompose (int c0, int c1)
     const int w = c1 - c0;
 
     for (int y = 0; y < h; ++y)
-    {
-        auto* d = out.getLinePointer (y);
-        const auto* b = under.getLinePointer (y);
-        const auto* t = traces.getLinePointer (y);
+        composeRow (out.getLinePointer (y), under.getLinePointer (y), traces.getLinePointer (y), w, out.pixelStride,
+                    under.pixelStride, traces.pixelStride);
+}
 
-        if (out.pixelStride == under.pixelStride)
-            std::memcpy (d, b, (size_t) (w * out.pixelStride));
-        else
-            for (int x = 0; x < w; ++x)
-                reinterpret_cast<juce::PixelRGB*> (d + x * out.pixelStride)->set (*reinterpret_cast<const juce::PixelRGB*> (b + x * under.pixelStride));
+void ScopeTraceLayer::composeRow (juce::uint8* d, const juce::uint8* b, const juce::uint8* t, int w, int outStride,
+                                  int underStride, int traceStride) noexcept
+{
+    if (w <= 0)
+        return;
 
+    if (outStride == underStride)
+        std::memcpy (d, b, (size_t) (w * outStride));
+    else
         for (int x = 0; x < w; ++x)
+            reinterpret_cast<juce::PixelRGB*> (d + x * outStride)->set (*reinterpret_cast<const juce::PixelRGB*> (b + x * underStride));
+
+    for (int x = 0; x < w; ++x)
+    {
+        // Runs of four empty pixels are passed over in one test.
+        if (x + 4 <= w && traceStride == 4)
         {
-            const auto& src = *reinterpret_cast<const juce::PixelARGB*> (t + x * traces.pixelStride);
-            if (src.getAlpha() != 0)
-                reinterpret_cast<juce::PixelRGB*> (d + x * out.pixelStride)->blend (src);
+            juce::uint64 pair[2];
+            std::memcpy (pair, t + x * 4, sizeof (pair));
+            if ((pair[0] | pair[1]) == 0)
+            {
+                x += 3;
+                continue;
+            }
         }
+
+        const auto& src = *reinterpret_cast<const juce::PixelARGB*> (t + x * traceStride);
+        if (src.getAlpha() != 0)
+            reinterpret_cast<juce::PixelRGB*> (d + x * outStride)->blend (src);
     }
 }
 

@@ -45,6 +45,15 @@ public:
     void clearOutsideLoop (const ScopeTraceBuffer& traces, const Style& style);
     void clearAll();
 
+    /** Follows a rotation of the traces by `samples` positions (position p now holds what
+        p + samples held) without a full redraw: the image moves by whole columns and only the
+        columns that come into view are drawn. The moved columns keep their old sample bins, so
+        the picture stays within half a column of a full redraw (the fraction is carried to the
+        next move) and isExact() is false until the next prepare(). False, with nothing
+        changed, when most of the picture would be new. */
+    bool shiftPicture (const ScopeTraceBuffer& traces, const Style& style, int samples);
+    bool isExact() const noexcept { return exact; }
+
     /** An opaque picture of what lies under the plot (the grid over the plain background), in
         the same device pixels as the layer. While one is set, the layer keeps a composite of it
         with the traces, updated column by column, so that a frame copies one opaque image
@@ -85,11 +94,17 @@ private:
                            const Style& style);
 
     void recompose (int c0, int c1);
+    /** Moves the image k columns left (right when negative), composing the kept columns. */
+    void moveColumns (int k, int exposedC0, int exposedC1);
+    static void composeRow (juce::uint8* d, const juce::uint8* b, const juce::uint8* t, int w, int outStride,
+                            int underStride, int traceStride) noexcept;
     bool hasComposite() const noexcept { return backdrop.isValid() && composite.isValid(); }
 
     juce::Image image;
     juce::Rectangle<int> deviceBounds;
     juce::Image backdrop, composite;
     bool compositeStale = true;
+    bool exact = true;
+    double columnDrift = 0.0;  // columns the picture lags behind the traces after shifts
     std::vector<juce::Point<float>> tops, bottoms;  // reused per envelope
 };

@@ -220,3 +220,117 @@ TEST (OscilloscopeRender, GhostDrawsFaintUnderTheLiveTrace)
         }
     EXPECT_LT (ghostLeft, ghostPixels / 4);
 }
+
+namespace
+{
+/** The view held at twice its size, as on a display of scale 2, painted into an RGB frame. */
+struct ScaledScope
+{
+    ScopeFixture f;
+    juce::Component holder;
+
+    ScaledScope()
+    {
+        holder.setSize (2 * f.view.getWidth(), 2 * f.view.getHeight());
+        holder.addAndMakeVisible (f.view);
+        f.view.setTransform (juce::AffineTransform::scale (2.0f));
+    }
+
+    ~ScaledScope() { holder.removeChildComponent (&f.view); }
+
+    juce::Image paint()
+    {
+        juce::Image image (juce::Image::RGB, holder.getWidth(), holder.getHeight(), true);
+        juce::Graphics g (image);
+        holder.paintEntireComponent (g, false);
+        return image;
+    }
+
+    /** The same frame with the trace image drawn again from the traces. */
+    juce::Image paintRedrawn()
+    {
+        f.view.needsFullRedraw = true;
+        return paint();
+    }
+
+    juce::MouseEvent alt (float x, bool dragged) const
+    {
+        const auto now = juce::Time::getCurrentTime();
+        const juce::ModifierKeys mods (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier);
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { x, 300.0f }, mods,
+                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                 juce::MouseInputSource::defaultTiltY, const_cast<OscilloscopeView*> (&f.view),
+                                 const_cast<OscilloscopeView*> (&f.view), now, { x, 300.0f }, now, 1, dragged);
+    }
+};
+
+/** Pixels of the plot (device pixels) whose colours differ by more than a step in a channel. */
+int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int step)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            n += coloursNear (a.getPixelAt (x, y), b.getPixelAt (x, y), step) ? 0 : 1;
+    return n;
+}
+} // namespace
+
+TEST (OscilloscopeRender, OffsetDragMovesThePictureAsAFullRedrawWould)
+{
+    ScaledScope s;
+    auto& f = s.f;
+    f.view.setTimeDivision (4);  // a bar: 96000 samples over 2076 device columns
+    f.view.setSpectralColoring (true);
+    f.playHost (480, drums);
+    s.paint();
+    f.playHost (96000 + 30000, drums);
+    keep (s.paint().getClippedImage ({ 80, 40, 1200, 600 }), "drag-before-x2");
+
+    const auto plot = f.view.getTraceLayer().getDeviceBounds();
+    const auto inside = plot.reduced (2);
+    const int area = inside.getWidth() * inside.getHeight();
+
+    // Steps of a pixel and a half, both ways, so that whole columns and fractions mix.
+    f.view.mouseDown (s.alt (400.0f, false));
+    float x = 400.0f;
+    for (float step : { 1.5f, 1.5f, 7.0f, -3.0f, 40.0f, -0.5f, 1.5f })
+    {
+        x += step;
+        f.view.mouseDrag (s.alt (x, true));
+        const auto moved = s.paint();
+        ASSERT_FALSE (f.view.getTraceLayer().isExact()) << "a drag frame shifts the picture";
+        const auto redrawn = s.paintRedrawn();
+        // Each moved column keeps sample bins that lie at most half a column off; edges of
+        // the envelopes and bars may move by a row or change shade where a transient falls
+        // between two bins. Away from those the pictures are the same.
+        EXPECT_LT (differingPixels (moved, redrawn, inside, 24), area / 200) << "after a step of " << step;
+        EXPECT_LT (differingPixels (moved, redrawn, inside, 96), area / 400) << "after a step of " << step;
+        if (step > 10.0f)
+        {
+            keep (moved.getClippedImage ({ 80, 40, 1200, 600 }), "drag-moving-x2");
+            keep (redrawn.getClippedImage ({ 80, 40, 1200, 600 }), "drag-moving-redrawn-x2");
+        }
+        f.view.mouseDrag (s.alt (x, true));  // the same place again keeps the redrawn picture
+    }
+
+    // The next drag frames go on from a moved picture; a pointer at rest gets the exact one.
+    x += 5.0f;
+    f.view.mouseDrag (s.alt (x, true));
+    for (int frame = 0; frame < 3; ++frame)
+        s.paint();
+    EXPECT_FALSE (f.view.getTraceLayer().isExact());
+    const auto rested = s.paint();
+    EXPECT_TRUE (f.view.getTraceLayer().isExact()) << "three frames without a move";
+    EXPECT_EQ (differingPixels (rested, s.paintRedrawn(), plot, 0), 0);
+
+    // Letting go leaves the exact picture, the same as a full redraw pixel for pixel.
+    x += 9.0f;
+    f.view.mouseDrag (s.alt (x, true));
+    s.paint();
+    f.view.mouseUp (s.alt (x, true));
+    const auto released = s.paint();
+    EXPECT_TRUE (f.view.getTraceLayer().isExact());
+    EXPECT_EQ (differingPixels (released, s.paintRedrawn(), plot, 0), 0);
+    keep (released.getClippedImage ({ 80, 40, 1200, 600 }), "drag-after-x2");
+}
