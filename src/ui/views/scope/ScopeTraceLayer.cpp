@@ -40,6 +40,7 @@ bool ScopeTraceLayer::prepare (juce::Rectangle<int> bounds)
     compositeStale = true;
     exact = true;
     columnDrift = 0.0;
+    backdropColumnKeys.clear();
     return true;
 }
 
@@ -109,24 +110,57 @@ void ScopeTraceLayer::moveColumns (int k, int exposedC0, int exposedC1)
         return;
     }
 
-    // The composite of the kept columns is made row by row right after each row has moved,
-    // while that row is still in the cache: one pass over the picture instead of two.
     const juce::Image::BitmapData traceData (image, juce::Image::BitmapData::readWrite);
-    const juce::Image::BitmapData out (composite, juce::Image::BitmapData::writeOnly);
+    const juce::Image::BitmapData out (composite, juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData under (backdrop, deviceBounds.getX(), deviceBounds.getY(), w, h,
                                          juce::Image::BitmapData::readOnly);
+    if ((int) backdropColumnKeys.size() != w)
+        makeBackdropColumnKeys (under, w, h);
+
+    // Where the grid under a kept column is the same as under the column it came from (all but
+    // the vertical lines), the composite moves with the traces; only the others are composed.
     const int from = k > 0 ? k : 0, to = k > 0 ? w : w + k, dest = k > 0 ? 0 : -k;
     const int keptC0 = exposedC0 > 0 ? 0 : exposedC1;
     const int keptC1 = exposedC0 > 0 ? exposedC0 : w;
+    recomposeRuns.clear();
+    for (int x = keptC0; x < keptC1; ++x)
+    {
+        if (backdropColumnKeys[(size_t) x] == backdropColumnKeys[(size_t) (x + k)])
+            continue;
+        if (! recomposeRuns.empty() && recomposeRuns.back().getEnd() == x)
+            recomposeRuns.back().setEnd (x + 1);
+        else
+            recomposeRuns.push_back ({ x, x + 1 });
+    }
 
     for (int y = 0; y < h; ++y)
     {
         auto* row = traceData.getLinePointer (y);
         std::memmove (row + dest * traceData.pixelStride, row + from * traceData.pixelStride,
                       (size_t) ((to - from) * traceData.pixelStride));
-        composeRow (out.getPixelPointer (keptC0, y), under.getPixelPointer (keptC0, y),
-                    traceData.getPixelPointer (keptC0, y), keptC1 - keptC0, out.pixelStride, under.pixelStride,
-                    traceData.pixelStride);
+        auto* outRow = out.getLinePointer (y);
+        std::memmove (outRow + dest * out.pixelStride, outRow + from * out.pixelStride, (size_t) ((to - from) * out.pixelStride));
+
+        for (const auto& r : recomposeRuns)
+            composeRow (out.getPixelPointer (r.getStart(), y), under.getPixelPointer (r.getStart(), y),
+                        traceData.getPixelPointer (r.getStart(), y), r.getLength(), out.pixelStride, under.pixelStride,
+                        traceData.pixelStride);
+    }
+}
+
+void ScopeTraceLayer::makeBackdropColumnKeys (const juce::Image::BitmapData& under, int w, int h)
+{
+    // A 64-bit hash of each column's pixels (FNV-1a): equal keys stand for equal columns.
+    backdropColumnKeys.assign ((size_t) w, 0xcbf29ce484222325ull);
+    for (int y = 0; y < h; ++y)
+    {
+        const auto* p = under.getLinePointer (y);
+        for (int x = 0; x < w; ++x, p += under.pixelStride)
+        {
+            auto& key = backdropColumnKeys[(size_t) x];
+            for (int i = 0; i < juce::jmin (3, under.pixelStride); ++i)
+                key = (key ^ p[i]) * 0x100000001b3ull;
+        }
     }
 }
 
@@ -140,6 +174,7 @@ void ScopeTraceLayer::clearAll()
 void ScopeTraceLayer::setBackdrop (const juce::Image& opaqueBackdrop)
 {
     backdrop = opaqueBackdrop;
+    backdropColumnKeys.clear();
     if (backdrop.isNull())
         composite = {};
     else if (image.isValid() && composite.getBounds() != image.getBounds())

@@ -96,6 +96,7 @@ private:
     void recompose (int c0, int c1);
     /** Moves the image k columns left (right when negative), composing the kept columns. */
     void moveColumns (int k, int exposedC0, int exposedC1);
+    void makeBackdropColumnKeys (const juce::Image::BitmapData& under, int w, int h);
     static void composeRow (juce::uint8* d, const juce::uint8* b, const juce::uint8* t, int w, int outStride,
                             int underStride, int traceStride) noexcept;
     bool hasComposite() const noexcept { return backdrop.isValid() && composite.isValid(); }
@@ -106,5 +107,7 @@ private:
     bool compositeStale = true;
     bool exact = true;
     double columnDrift = 0.0;  // columns the picture lags behind the traces after shifts
+    std::vector<juce::uint64> backdropColumnKeys;  // per column of the plot, for moving the composite
+    std::vector<juce::Range<int>> recomposeRuns;
     std::vector<juce::Point<float>> tops, bottoms;  // reused per envelope
 };
