@@ -298,6 +298,7 @@ private:
     bool loudnessPanelShown = false;
     std::unique_ptr<ViewSinkRegistration> sinkRegistration;
     ViewFrameClock frameClock;
+    unsigned int frameCount = 0;
     ReferencePanel referenceStrip;
     bool referenceStripOpen = false;
     int meteringWidth = 180;

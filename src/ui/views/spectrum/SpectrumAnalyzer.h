@@ -215,6 +215,11 @@ private:
     bool updateGhostCurves (float width, float height, bool newFrame, bool force);
     SpectrumChannel::Layout curveLayout (float width, float height) const;
     void updateLowFrequencyLevel();
+    /** Counts the n newest live samples towards the silence when both channels are exactly 0. */
+    void noteSilence (int n) noexcept;
+    /** The whole window is digital silence and the curves, paths and glow rest at the floor, so
+        analysing more silence would change nothing that shows. */
+    bool isSettledInSilence() const noexcept;
     void rebuildBinPositions();
     /** The bin nearest to hz among the first count, never bin 0. */
     int nearestBin (float hz, int count) const noexcept;
@@ -301,6 +306,7 @@ private:
     int overlapFactor = 4;
     int hopSize = 2048;
     int samplesToSkip = 0;
+    int silentSamples = 0;  // digital silence at the end of the live history, up to the FFT size
 
     SpectrumChannel live { fifo };
     SpectrumChannel ghost { *ghostFifo };
@@ -359,6 +365,8 @@ private:
     float curveDecay = 0.95f;
     ChannelMode channelMode = ChannelMode::midSide;
     float lowFrequencyLevel = 0.0f;
+    static constexpr float glowFallPerFrame = 0.05f;
+    static constexpr float glowVisibleStep = 0.002f;
 
     // Band and keyboard state
     bool bandHints = true;

@@ -36,7 +36,7 @@ struct Case
 } // namespace
 
 // Once the curves have decayed to the floor, silence changes nothing on screen: no repaint for
-// 100 ticks, though every tick analyses what arrived. Music moves the curves every tick.
+// 100 ticks, and no analysis either. Music moves the curves every tick.
 TEST (SpectrumRepaint, SilenceSettlesToNoRepaintsMusicRepaintsEveryTick)
 {
     for (const auto& c : { Case { "defaults", 13, 16, false, false }, Case { "gliding", 13, 16, true, false },
@@ -68,7 +68,7 @@ TEST (SpectrumRepaint, SilenceSettlesToNoRepaintsMusicRepaintsEveryTick)
         for (int i = 0; i < 100; ++i)
             f.tick (silence, 768);
         EXPECT_EQ (recorder.total(), 0) << "silence after the decay settled";
-        EXPECT_GT (f.analyser.getLiveChannel().getFramesAnalysed(), framesBefore) << "the analysis keeps running";
+        EXPECT_EQ (f.analyser.getLiveChannel().getFramesAnalysed(), framesBefore) << "silence at the floor is analysed";
     }
 }
 
