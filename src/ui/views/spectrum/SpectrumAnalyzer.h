@@ -16,6 +16,7 @@
 #include "ui/views/AudioVisualizerBase.h"
 #include "ui/views/CurveDrawOrder.h"
 #include "ui/views/FrequencyAxis.h"
+#include "ui/views/spectrum/CurveBands.h"
 #include "ui/views/spectrum/ISpectrumControls.h"
 #include "ui/views/spectrum/ISpectrumDisplaySettings.h"
 #include "ui/views/spectrum/ReferenceLine.h"
@@ -62,6 +63,7 @@ public:
     void processNewSamples (int count) override;
     void sampleRateChanged() override;
     bool analysisChangedPicture (int count) override;
+    void repaintChangedPicture() override;
 
     //============================================================================== ISpectrumControls
     void setPrimaryVisible (bool visible) override;
@@ -260,6 +262,8 @@ private:
     float referenceLineFrequency (float t) const noexcept;
     float referenceLineLevel (const ReferenceLine& line, float hz) const noexcept;
     void renderOverlays (juce::Graphics& g);
+    /** Where the curves and the glow that a paint would draw now lie. */
+    CurveBands currentCurveBands() const;
     void drawDragAudition (juce::Graphics& g);
     void drawHoveredBand (juce::Graphics& g) const;
     void drawBandAudition (juce::Graphics& g) const;
@@ -317,6 +321,7 @@ private:
     juce::Image curveLayer;
     bool curveLayerDirty = true;
     bool curvesMoved = false;  // since the last tick's repaint decision
+    CurveBands paintedCurves;  // where the curves on screen lie
     bool curveLayerAtDeviceScale = false;
     struct GradientStrip
     {
