@@ -97,18 +97,28 @@ juce::RectangleList<int> CurveBands::differingArea (const CurveBands& other, int
         return area;
     }
 
-    for (size_t c = 0; c < columns.size(); ++c)
+    // Every rectangle costs the window system a blit of its own and a round trip, so neighbouring
+    // columns are joined into a few wider ones; what that adds is grid that is copied again.
+    const size_t perGroup = std::max<size_t> (1, (columns.size() + maxRectangles - 1) / maxRectangles);
+
+    for (size_t first = 0; first < columns.size(); first += perGroup)
     {
-        Span span = columns[c];
-        span.top = std::min (span.top, other.columns[c].top);
-        span.bottom = std::max (span.bottom, other.columns[c].bottom);
+        Span span;
+        const size_t end = std::min (columns.size(), first + perGroup);
+        for (size_t c = first; c < end; ++c)
+        {
+            span.top = std::min ({ span.top, columns[c].top, other.columns[c].top });
+            span.bottom = std::max ({ span.bottom, columns[c].bottom, other.columns[c].bottom });
+        }
+
         if (span.isEmpty())
             continue;
 
-        const int x = plot.getX() + (int) c * columnWidth;
+        const int x = plot.getX() + (int) first * columnWidth;
+        const int right = plot.getX() + (int) end * columnWidth;
         const int top = (int) std::floor (span.top) - margin;
         const int bottom = (int) std::ceil (span.bottom) + margin;
-        const juce::Rectangle<int> r (x - margin, top, columnWidth + 2 * margin, bottom - top);
+        const juce::Rectangle<int> r (x - margin, top, right - x + 2 * margin, bottom - top);
         area.add (r.getIntersection (plot));
     }
 

@@ -13,6 +13,8 @@ class CurveBands
 {
 public:
     static constexpr int columnWidth = 24;
+    /** The most rectangles an area is made of. */
+    static constexpr int maxRectangles = 8;
 
     /** Empty columns across the plot (component coordinates). */
     explicit CurveBands (juce::Rectangle<int> plot = {});
