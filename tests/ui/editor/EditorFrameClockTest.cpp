@@ -2,6 +2,7 @@
 
 #include "ui/editor/EditorTestHelpers.h"
 #include "support/QuietXErrors.h"
+#include "support/SignalGenerators.h"
 #include "support/UiTestHelpers.h"
 
 namespace
@@ -20,7 +21,7 @@ protected:
         {
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < 512; ++i)
-                    buffer.setSample (ch, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * (b * 512 + i) / 48000.0));
+                    buffer.setSample (ch, i, orvantis::test::sineSample (1000.0, 48000.0, b * 512 + i, 0.5f));
             processor.processBlock (buffer, midi);
         }
     }
@@ -42,7 +43,7 @@ TEST_F (EditorFrameClock, OneClockTicksEveryViewAndNoViewRunsItsOwnTimer)
     EXPECT_TRUE (e.getFrameClock().isRunning());
 
     for (auto* view : std::initializer_list<AudioVisualizerBase*> { &e.getAnalyzer(), &e.getOscilloscope(), &e.getWaterfall(),
-                                                                    &e.getStereoPanel(), &e.getLoudnessPanel() })
+                                                                    &e.getMeteringColumn().getStereoPanel(), &e.getMeteringColumn().getLoudnessPanel() })
         EXPECT_FALSE (view->isTimerRunning());
 
     auto& analyser = e.getAnalyzer();

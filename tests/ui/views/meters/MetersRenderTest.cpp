@@ -76,7 +76,7 @@ TEST (MetersRender, LoudnessPanelInEachUnit)
     {
         LufsFixture f (300, 600);
         f.source.setMusic();
-        f.panel.setUnit (unit);
+        f.panel.setUnit (loudnessUnitFromInt (unit));
         f.panel.setTarget (-14.0f);
         f.panel.timerCallback();
         const auto image = renderAt (f.panel, 1.0f);
@@ -97,7 +97,7 @@ TEST (MetersRender, LoudnessPanelWithoutSignalShowsNoLevel)
 {
     const ScopedTheme theme (0);
     LufsFixture f (300, 600);
-    f.panel.setUnit (1);
+    f.panel.setUnit (LoudnessUnit::lu);
     f.source.shortTerm = std::numeric_limits<float>::quiet_NaN();  // a broken reading counts as none
     f.panel.timerCallback();
     const auto image = renderAt (f.panel, 1.0f);
@@ -128,14 +128,14 @@ TEST (MetersRender, LoudnessPanelNarrowTallAndScaled)
     LufsFixture narrow (170, 420);
     narrow.source.setMusic();
     narrow.source.maxPeak = 0.3f;
-    narrow.panel.setUnit (1);
+    narrow.panel.setUnit (LoudnessUnit::lu);
     narrow.panel.setTarget (-30.0f);  // below the scale: arrow at the bottom
     narrow.panel.timerCallback();
     keep (renderAt (narrow.panel, 1.0f), "lufs-narrow-lu-target-below");
 
     LufsFixture wide (320, 760);
     wide.source.setMusic();
-    wide.panel.setUnit (1);
+    wide.panel.setUnit (LoudnessUnit::lu);
     wide.panel.setTarget (-9.0f);
     wide.panel.setScaleRange (-30.0f, 0.0f);
     wide.panel.timerCallback();
@@ -159,7 +159,7 @@ TEST (MetersRender, StereoPanelSignalsAndModes)
     for (const auto& c : cases)
     {
         StereoFixture f (180, 600);
-        f.panel.setGoniometerMode (c.mode);
+        f.panel.setGoniometerMode (goniometerModeFromInt (c.mode));
         StereoFeeder feed (c.signal, 48000.0);
         feed.ticks (f.panel, 40);
         const auto image = renderAt (f.panel, 1.0f);
@@ -186,19 +186,21 @@ TEST (MetersRender, TinyPanelsDrawWithoutFault)
     {
         LufsFixture lufs (size.x, size.y);
         lufs.source.setMusic();
-        lufs.panel.setUnit (1);
+        lufs.panel.setUnit (LoudnessUnit::lu);
         lufs.panel.timerCallback();
         paintToImage (lufs.panel);
 
         for (const int mode : { 0, 1 })
         {
             StereoFixture stereo (size.x, size.y);
-            stereo.panel.setGoniometerMode (mode);
+            stereo.panel.setGoniometerMode (goniometerModeFromInt (mode));
             StereoFeeder feed (musicLikeNoise(), 48000.0);
             feed.ticks (stereo.panel, 2);
             paintToImage (stereo.panel);
             if (size.x > 0)  // a panel never laid out has no square yet
+            {
                 EXPECT_GE (stereo.panel.getGoniometerSquare().getWidth(), 1) << size.x << " x " << size.y;
+            }
         }
     }
 }
