@@ -21,15 +21,16 @@ float textWidth (const juce::Font& font, const juce::String& text)
     return font.getStringWidthFloat (text);
 }
 
-/** What a control must have room for beside its padding: caption, icon and the zone line. */
+/** A lower bound of what a control must have room for beside its padding: caption, icon and the
+    zone line. */
 float contentWidth (juce::Component& control)
 {
     if (auto* toggle = dynamic_cast<ToggleButton*> (&control))
     {
         const auto caption = textWidth (Typography::makeBoldFont (toggle->fontSize), toggle->getButtonText());
         const float zoneLine = toggle->iconZoneEnabled ? 1.0f : 0.0f;
-        // The footer's icons are 10 px and its dots 6 px; only the width matters here, and the
-        // icon zone's width gives the side back.
+        // The icon zone's width gives its icon back; any other icon counts as the footer's
+        // smallest, the 6 px dot.
         const float icon = toggle->getIconZoneWidth() > 0 ? (float) toggle->getIconZoneWidth() - 16.0f : 6.0f;
         return caption + icon + zoneLine;
     }
