@@ -114,7 +114,7 @@ void BM_StereoTick (benchmark::State& state)
     const int mode = (int) state.range (0);
     const float scale = (float) state.range (1);
     Scaled<StereoMeteringPanel> s (scale, 320, 700);
-    s.panel.setGoniometerMode (mode);
+    s.panel.setGoniometerMode (goniometerModeFromInt (mode));
     MusicBlock music;
     for (int i = 0; i < 12; ++i)
     {
@@ -177,7 +177,7 @@ void renderLoop (benchmark::State& state, Scaled<Panel>& s)
 void BM_StereoRender (benchmark::State& state)
 {
     Scaled<StereoMeteringPanel> s ((float) state.range (1), 320, 700);
-    s.panel.setGoniometerMode ((int) state.range (0));
+    s.panel.setGoniometerMode (goniometerModeFromInt ((int) state.range (0)));
     MusicBlock music;
     for (int i = 0; i < 12; ++i)
     {
@@ -191,7 +191,7 @@ void BM_LufsRender (benchmark::State& state)
 {
     ChangingSource source;
     Scaled<LufsMeterPanel> s ((float) state.range (0), 300, 600, source);
-    s.panel.setUnit (1);
+    s.panel.setUnit (LoudnessUnit::lu);
     s.panel.timerCallback();
     renderLoop (state, s);
 }

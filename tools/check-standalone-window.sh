@@ -68,9 +68,8 @@ check "the second start has the size it was closed at (${w2}x${h2})" '[ "$w2" = 
 check "the second start is where the window was ($x2,$y2 vs $x1,$y1)" '[ "$x2" = "$x1" ] && [ "$y2" = "$y1" ]'
 
 # JUCE 7.0.5 on X11 replaces the size hints with position and size alone at every move or resize
-# it makes, and writes the limits back only at the next configure event; when its last move of a
-# start draws none from the window manager, no minimum is advertised until one comes, and this
-# check fails (seen in about one start in four after a restart at a stored place).
+# it makes, and writes the limits back only at the next configure event; the window writes them
+# back itself, so the minimum is there after every start.
 hints=$(xprop -id "$window" WM_NORMAL_HINTS 2>/dev/null | sed -n 's/.*minimum size: \([0-9]*\) by \([0-9]*\).*/\1 \2/p')
 echo "advertised minimum: ${hints:-none}"
 check "the advertised minimum holds the editor's 1100 x 600" '[ -n "$hints" ] && [ "${hints% *}" -ge 1100 ] && [ "${hints#* }" -ge 600 ]'

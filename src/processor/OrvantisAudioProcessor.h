@@ -15,15 +15,9 @@
 #include "processor/IChannelDisplayState.h"
 #include "processor/ILufsSource.h"
 #include "processor/ParameterListener.h"
+#include "processor/ReferenceSource.h"
 #include "services/AnalyticsManager.h"
 #include "services/UpdateChecker.h"
-
-/** Which signal is the ghost when both could be. */
-enum ReferenceSource : int
-{
-    referenceSourceSidechain = 0,
-    referenceSourceFile = 1
-};
 
 /** The plug-in processor: buses, the 13 parameters, the "Display" tree, the DSP chain, the sink
     lists through which the views receive audio, the test signal, the reference player, the load

@@ -95,12 +95,14 @@ void OrvantisStandaloneWindow::childBoundsChanged (juce::Component* child)
     // resized, so they are brought up to date first.
     limits.refresh();
     juce::StandaloneFilterWindow::childBoundsChanged (child);
+    watchNativeWindow();
 }
 
 void OrvantisStandaloneWindow::resized()
 {
     juce::StandaloneFilterWindow::resized();
     limits.refresh();
+    watchNativeWindow();
     returnToStoredPosition();
 }
 
@@ -108,6 +110,7 @@ void OrvantisStandaloneWindow::moved()
 {
     juce::StandaloneFilterWindow::moved();
     limits.refresh();
+    watchNativeWindow();
     returnToStoredPosition();
 }
 
@@ -130,4 +133,28 @@ void OrvantisStandaloneWindow::returnToStoredPosition()
 
     if (getPosition() != target)
         setTopLeftPosition (target);
+}
+
+std::optional<WindowManagerLimits::Limits> OrvantisStandaloneWindow::getClientLimits() const
+{
+    auto* peer = getPeer();
+    if (peer == nullptr || getEditor() == nullptr)
+        return {};
+
+    // The same sums JUCE makes when it writes the limits itself, so the two never disagree.
+    const auto frame = peer->getFrameSizeIfPresent() ? *peer->getFrameSizeIfPresent() : juce::BorderSize<int> {};
+    const auto factor = peer->getPlatformScaleFactor();
+    const auto clientSide = [factor] (int windowSide, int frameSide) { return juce::jmax (1, (int) (factor * windowSide) - frameSide); };
+
+    return WindowManagerLimits::Limits { clientSide (limits.getMinimumWidth(), frame.getLeftAndRight()),
+                                         clientSide (limits.getMinimumHeight(), frame.getTopAndBottom()),
+                                         clientSide (limits.getMaximumWidth(), frame.getLeftAndRight()),
+                                         clientSide (limits.getMaximumHeight(), frame.getTopAndBottom()) };
+}
+
+void OrvantisStandaloneWindow::watchNativeWindow()
+{
+    // The native window changes when the title bar switches between JUCE's and the system's.
+    auto* peer = isUsingNativeTitleBar() ? getPeer() : nullptr;
+    managerLimits.watch (peer != nullptr ? (unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle() : 0ul);
 }

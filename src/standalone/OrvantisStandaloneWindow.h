@@ -6,6 +6,8 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include "standalone/WindowManagerLimits.h"
+
 /** JUCE's standalone window (its menus, device dialog and state handling unchanged) with limits
     that follow the editor's, and a position that comes back where it was.
 
@@ -15,6 +17,7 @@
     position JUCE stores is the content's, which it hands back to the window manager as the
     frame's on the next start, before the frame is known: the window came back lower and further
     right by the frame each time. Here it is moved to the stored place once the frame is known.
+    The window manager keeps seeing the limits however JUCE rewrites the size hints.
 
     Message thread. */
 class OrvantisStandaloneWindow : public juce::StandaloneFilterWindow
@@ -52,7 +55,10 @@ private:
 
     juce::AudioProcessorEditor* getEditor() const;
     void returnToStoredPosition();
+    std::optional<WindowManagerLimits::Limits> getClientLimits() const;
+    void watchNativeWindow();
 
     Limits limits { *this };
+    WindowManagerLimits managerLimits { [this] { return getClientLimits(); } };
     std::optional<juce::Point<int>> storedPosition;
 };

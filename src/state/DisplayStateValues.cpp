@@ -99,3 +99,13 @@ int findChoiceIndex (float value, const std::array<float, 5>& choices, float tol
             return (int) i;
     return fallback;
 }
+
+int decayChoiceIndex (float curveDecay) noexcept
+{
+    return findChoiceIndex (curveDecay, DisplayStateValues::decayChoices, 0.001f, 2);
+}
+
+int slopeChoiceIndex (float slopeDb) noexcept
+{
+    return findChoiceIndex (slopeDb, DisplayStateValues::slopeChoices, 0.01f, 0);
+}

@@ -50,3 +50,8 @@ int overlapFactorToIndex (int overlap) noexcept;
 
 /** The index of the first choice within tolerance of the value (strictly closer), else fallback. */
 int findChoiceIndex (float value, const std::array<float, 5>& choices, float tolerance, int fallback) noexcept;
+
+/** The decay pill's index for a curve decay: a choice within 0.001, else 2 ("Med"). */
+int decayChoiceIndex (float curveDecay) noexcept;
+/** The slope pill's index for a slope in dB per octave: a choice within 0.01, else 0. */
+int slopeChoiceIndex (float slopeDb) noexcept;

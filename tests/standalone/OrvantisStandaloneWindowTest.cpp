@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 #include "services/SettingsStore.h"
 #include "standalone/OrvantisStandaloneWindow.h"
 #include "support/QuietXErrors.h"
@@ -60,4 +65,76 @@ TEST_F (StandaloneWindow, HasTheEditorsLimitsPlusWhatSurroundsIt)
     EXPECT_EQ (editor->getWidth(), 1100);
     EXPECT_EQ (editor->getHeight(), 600);
     EXPECT_GE (window.getHeight(), 600 + border.getTopAndBottom());
+}
+
+namespace
+{
+    ::Window nativeWindowOf (juce::ComponentPeer& peer)
+    {
+        return (::Window) (juce::pointer_sized_uint) peer.getNativeHandle();
+    }
+
+    /** The minimum size the window manager reads from a window's size hints, if any. */
+    std::optional<std::pair<int, int>> advertisedMinimum (juce::ComponentPeer& peer)
+    {
+        auto* display = XOpenDisplay (nullptr);
+        if (display == nullptr)
+            return {};
+
+        XSizeHints hints {};
+        long supplied = 0;
+        std::optional<std::pair<int, int>> minimum;
+        if (XGetWMNormalHints (display, nativeWindowOf (peer), &hints, &supplied) != 0 && (hints.flags & PMinSize) != 0)
+            minimum = std::pair { hints.min_width, hints.min_height };
+
+        XCloseDisplay (display);
+        return minimum;
+    }
+
+    /** What JUCE writes at each of its moves: a position and size, no limits. */
+    void writePositionOnlyHints (juce::ComponentPeer& peer)
+    {
+        auto* display = XOpenDisplay (nullptr);
+        ASSERT_NE (display, nullptr);
+        XSizeHints hints {};
+        hints.flags = USSize | USPosition;
+        hints.x = peer.getBounds().getX();
+        hints.y = peer.getBounds().getY();
+        hints.width = peer.getBounds().getWidth();
+        hints.height = peer.getBounds().getHeight();
+        XSetWMNormalHints (display, nativeWindowOf (peer), &hints);
+        XCloseDisplay (display);
+    }
+}
+
+TEST_F (StandaloneWindow, TheWindowManagerKeepsSeeingTheLimitsWhenAMoveDrawsNoConfigureEvent)
+{
+    OrvantisStandaloneWindow window ("Orvantis", &wrapperSettings);
+    window.setVisible (true);
+
+    // Whatever JUCE still has to handle of its own moves comes first.
+    for (int i = 0; i < 50; ++i)
+    {
+        juce::Thread::sleep (10);
+        orvantis::test::dispatchPendingMessages();
+    }
+
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto frame = peer->getFrameSizeIfPresent() ? *peer->getFrameSizeIfPresent() : juce::BorderSize<int> {};
+    const auto border = window.getBorderAroundEditor();
+
+    // Under a window manager, a move of JUCE's that changes nothing draws no configure event, and
+    // JUCE writes its limits back only at one: the hints are left as that move wrote them.
+    writePositionOnlyHints (*peer);
+    for (int i = 0; i < 200 && ! advertisedMinimum (*peer).has_value(); ++i)
+    {
+        juce::Thread::sleep (10);
+        orvantis::test::dispatchPendingMessages();
+    }
+
+    const auto minimum = advertisedMinimum (*peer);
+    ASSERT_TRUE (minimum.has_value()) << "no minimum size in the hints";
+    EXPECT_EQ (minimum->first, 1100 + border.getLeftAndRight() - frame.getLeftAndRight());
+    EXPECT_EQ (minimum->second, 600 + border.getTopAndBottom() - frame.getTopAndBottom());
 }

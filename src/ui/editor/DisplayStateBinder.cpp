@@ -129,8 +129,8 @@ void DisplayStateBinder::applyVisibility (const juce::ValueTree& tree)
         if (const auto v = boolKey (tree, *key))
         {
             setSilently (*pill, *v);
-            if (pill->onClick)
-                pill->onClick();
+            if (pill->onTextClick)
+                pill->onTextClick();
         }
     }
 
@@ -241,13 +241,13 @@ void DisplayStateBinder::applyAnalyser (const juce::ValueTree& tree)
     if (const auto d = doubleKey (tree, StateIds::curveDecay))
     {
         fft.setCurveDecay (toFloat (*d));
-        select (hints.decayPill, findChoiceIndex (toFloat (*d), decayChoices, 0.001f, 2));
+        select (hints.decayPill, decayChoiceIndex (toFloat (*d)));
     }
 
     if (const auto s = doubleKey (tree, StateIds::slope))
     {
         fft.setSlopeDb (toFloat (*s));
-        select (hints.slopePill, findChoiceIndex (toFloat (*s), slopeChoices, 0.01f, 0));
+        select (hints.slopePill, slopeChoiceIndex (toFloat (*s)));
     }
 
     if (const auto k = clampedInt (tree, StateIds::smoothing, 0, 3))

@@ -96,7 +96,7 @@ void FooterBar::setUpControls()
         pill->setInactiveIcon (FooterIcons::speakerMuted);
         pill->customClickHandling = true;
         pill->setClickingTogglesState (false);
-        pill->juce::Button::onClick = nullptr;
+        pill->onClick = nullptr;
         pill->iconZoneEnabled = true;
     }
 

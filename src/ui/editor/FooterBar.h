@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "processor/IChannelDisplayState.h"
+#include "processor/ReferenceSource.h"
 #include "ui/common/HintManager.h"
 #include "ui/look/DropdownPill.h"
 #include "ui/look/ToggleButton.h"
@@ -36,13 +37,13 @@ public:
 
     //============================================================================== callbacks
     std::function<void (bool)> onReferenceToggled;
-    std::function<void (bool)> onListenToggled;
+    std::function<void (bool)> onListenChanged;
     std::function<void (bool)> onGhostChanged;
     std::function<void (int)> onViewModeChanged;
-    std::function<void (int)> onWaterfallFftChanged;
-    std::function<void (int)> onWaterfallSchemeChanged;
-    std::function<void (int)> onWaterfallRowsChanged;
-    std::function<void (bool)> onSharpChanged;
+    std::function<void (int)> onWaterfallFftSizeChanged;
+    std::function<void (int)> onWaterfallColourSchemeChanged;
+    std::function<void (int)> onWaterfallSpeedChanged;
+    std::function<void (bool)> onWaterfallSharpChanged;
     std::function<void (bool)> onFreezeChanged;
     std::function<void (int)> onChannelModeChanged;
 
@@ -74,8 +75,8 @@ public:
     void setReferencePanelOpen (bool open);
     void setGhostSourceAvailable (bool available);
     void setListening (bool listening);
-    /** kind 1 is a file, anything else the side-chain input. */
-    void setReferenceSource (int kind, const juce::String& fileName);
+    /** The REF pill's icon and label for the comparison source (the file's name for a file). */
+    void setReferenceSource (ReferenceSource source, const juce::String& fileName);
     /** The MID and SIDE speaker icons follow the two output-enable parameters. */
     void syncOutputEnables();
     /** Toggles "outputSecondaryEnable" when which is not 0, else "outputPrimaryEnable". */
@@ -84,6 +85,8 @@ public:
     int getViewMode() const noexcept { return viewMode; }
     bool isReferencePanelOpen() const noexcept { return referencePanelOpen; }
     bool isGhostSourceAvailable() const noexcept { return ghostSourceAvailable; }
+    /** The GHOST pill's listen look: whether the user listens to the reference. */
+    bool isListening() const noexcept { return ghostPill.active; }
     bool isMonoSum() const noexcept { return monoSum; }
 
     /** The controls in row order for the current view, with the empty SIDE slot in L+R; the
@@ -110,8 +113,6 @@ public:
     VerticalDivider waterfallDivider;
     DropdownPill waterfallFftPill, waterfallSchemePill, waterfallRowsPill;
     ToggleButton sharpPill, lufsPill, stereoPill;
-
-    static constexpr std::array<float, 5> scopeScales { 0.5f, 0.75f, 1.0f, 2.0f, 5.0f };
 
 private:
     void setUpControls();

@@ -2,6 +2,7 @@
 
 #include "ui/editor/FooterBar.h"
 
+#include "state/DisplayStateValues.h"
 #include "ui/editor/FooterIcons.h"
 
 namespace
@@ -43,7 +44,7 @@ void FooterBar::assignActions()
 
     channelPill.onChange = [this] (int m) { switchChannelMode (m); };
 
-    midPill.onClick = [this]
+    midPill.onTextClick = [this]
     {
         for (auto* v : visualisers())
             if (v != nullptr)
@@ -51,7 +52,7 @@ void FooterBar::assignActions()
         if (channelDisplayState != nullptr)
             channelDisplayState->setPrimaryVisible (midPill.getToggleState());
     };
-    sidePill.onClick = [this]
+    sidePill.onTextClick = [this]
     {
         for (auto* v : visualisers())
             if (v != nullptr)
@@ -62,13 +63,13 @@ void FooterBar::assignActions()
     midPill.onIconClick = midPill.onModifiedClick = [this] { toggleParameter ("outputPrimaryEnable"); };
     sidePill.onIconClick = sidePill.onModifiedClick = [this] { toggleParameter ("outputSecondaryEnable"); };
 
-    refPill.juce::Button::onClick = [this] { toggleReferencePanel(); };
+    refPill.onClick = [this] { toggleReferencePanel(); };
 
-    ghostPill.onClick = [this] { setGhostVisible (ghostPill.getToggleState()); };
+    ghostPill.onTextClick = [this] { setGhostVisible (ghostPill.getToggleState()); };
     ghostPill.onIconClick = [this] { toggleListening(); };
     ghostPill.onModifiedClick = nullptr;
 
-    freezePill.juce::Button::onClick = [this]
+    freezePill.onClick = [this]
     {
         const auto frozen = freezePill.getToggleState();
         for (auto* v : visualisers())
@@ -78,7 +79,7 @@ void FooterBar::assignActions()
             onFreezeChanged (frozen);
     };
 
-    holdPill.juce::Button::onClick = [this]
+    holdPill.onClick = [this]
     {
         if (spectrumControls != nullptr)
             spectrumControls->setPeakHold (holdPill.getToggleState());
@@ -86,8 +87,8 @@ void FooterBar::assignActions()
 
     scopeScalePill.onChange = [this] (int i)
     {
-        if (i >= 0 && i < (int) scopeScales.size() && scopeControls != nullptr)
-            scopeControls->setVerticalScale (scopeScales[(size_t) i]);
+        if (i >= 0 && i < (int) DisplayStateValues::verticalScales.size() && scopeControls != nullptr)
+            scopeControls->setVerticalScale (DisplayStateValues::verticalScales[(size_t) i]);
     };
     scopeSyncPill.onChange = [this] (int i)
     {
@@ -108,16 +109,16 @@ void FooterBar::assignActions()
         if (i >= 0 && i <= 5 && scopeControls != nullptr)
             scopeControls->setFreeWindowIndex (i);
     };
-    spectralPill.juce::Button::onClick = [this]
+    spectralPill.onClick = [this]
     {
         if (scopeControls != nullptr)
             scopeControls->setSpectralColoring (spectralPill.getToggleState());
     };
 
-    waterfallFftPill.onChange = [this] (int i) { if (onWaterfallFftChanged != nullptr) onWaterfallFftChanged (i); };
-    waterfallRowsPill.onChange = [this] (int i) { if (onWaterfallRowsChanged != nullptr) onWaterfallRowsChanged (i); };
-    waterfallSchemePill.onChange = [this] (int i) { if (onWaterfallSchemeChanged != nullptr) onWaterfallSchemeChanged (i); };
-    sharpPill.juce::Button::onClick = [this] { if (onSharpChanged != nullptr) onSharpChanged (sharpPill.getToggleState()); };
+    waterfallFftPill.onChange = [this] (int i) { if (onWaterfallFftSizeChanged != nullptr) onWaterfallFftSizeChanged (i); };
+    waterfallRowsPill.onChange = [this] (int i) { if (onWaterfallSpeedChanged != nullptr) onWaterfallSpeedChanged (i); };
+    waterfallSchemePill.onChange = [this] (int i) { if (onWaterfallColourSchemeChanged != nullptr) onWaterfallColourSchemeChanged (i); };
+    sharpPill.onClick = [this] { if (onWaterfallSharpChanged != nullptr) onWaterfallSharpChanged (sharpPill.getToggleState()); };
 }
 
 void FooterBar::switchChannelMode (int mode)
@@ -153,8 +154,8 @@ void FooterBar::toggleListening()
 
     ghostPill.active = ! ghostPill.active;
     ghostPill.repaint();
-    if (onListenToggled != nullptr)
-        onListenToggled (ghostPill.active);
+    if (onListenChanged != nullptr)
+        onListenChanged (ghostPill.active);
 }
 
 void FooterBar::toggleParameter (const juce::String& parameterID)
@@ -175,8 +176,8 @@ void FooterBar::setViewMode (int mode)
 
     // The scope always starts with the pill's scale.
     const auto scaleIndex = scopeScalePill.selectedIndex;
-    if (mode == 1 && scaleIndex >= 0 && scaleIndex < (int) scopeScales.size() && scopeControls != nullptr)
-        scopeControls->setVerticalScale (scopeScales[(size_t) scaleIndex]);
+    if (mode == 1 && scaleIndex >= 0 && scaleIndex < (int) DisplayStateValues::verticalScales.size() && scopeControls != nullptr)
+        scopeControls->setVerticalScale (DisplayStateValues::verticalScales[(size_t) scaleIndex]);
 
     updateControlVisibility();
     resized();
@@ -223,9 +224,9 @@ void FooterBar::setListening (bool listening)
     setActive (ghostPill, listening);
 }
 
-void FooterBar::setReferenceSource (int kind, const juce::String& fileName)
+void FooterBar::setReferenceSource (ReferenceSource source, const juce::String& fileName)
 {
-    const bool isFile = kind == 1;
+    const bool isFile = source == referenceSourceFile;
     refPill.setIcon (isFile ? FooterIcons::file : FooterIcons::sidechain, iconSize);
     const auto label = ! ghostSourceAvailable ? juce::String ("NO SOURCE") : isFile ? fileName : juce::String ("SIDECHAIN");
     refPill.setButtonText (formatReferenceLabel (label));

@@ -1,7 +1,6 @@
 #include "ui/editor/HintBar.h"
 
-#include <cmath>
-
+#include "state/DisplayStateValues.h"
 #include "ui/look/ThemePalette.h"
 #include "ui/look/Typography.h"
 
@@ -23,7 +22,7 @@ namespace
     juce::StringArray fftSizeItems()
     {
         juce::StringArray items;
-        for (int order = HintBar::minFftOrder; order <= 16; ++order)
+        for (int order = DisplayStateValues::analyserMinFftOrder; order <= DisplayStateValues::analyserMaxFftOrder; ++order)
             items.add (juce::String (1 << order));
         return items;
     }
@@ -31,18 +30,9 @@ namespace
     juce::StringArray overlapItems()
     {
         juce::StringArray items;
-        for (auto factor : HintBar::overlapChoices)
+        for (auto factor : DisplayStateValues::overlapFactors)
             items.add (juce::String (factor) + "x");
         return items;
-    }
-
-    template <typename Choices, typename Value>
-    int firstIndexWithin (const Choices& choices, Value value, Value tolerance, int fallback) noexcept
-    {
-        for (size_t i = 0; i < choices.size(); ++i)
-            if (std::abs (choices[i] - value) <= tolerance)
-                return (int) i;
-        return fallback;
     }
 }
 
@@ -105,22 +95,6 @@ void HintBar::setHintManager (HintManager* manager)
         pill->removeMouseListener (this);
         pill->addMouseListener (this, false);
     }
-}
-
-//==============================================================================
-int HintBar::overlapIndexFor (int overlapFactor) noexcept
-{
-    return firstIndexWithin (overlapChoices, overlapFactor, 0, 1);
-}
-
-int HintBar::decayIndexFor (float curveDecay) noexcept
-{
-    return firstIndexWithin (decayChoices, curveDecay, 0.001f, 2);
-}
-
-int HintBar::slopeIndexFor (float slopeDb) noexcept
-{
-    return firstIndexWithin (slopeChoices, slopeDb, 0.01f, 0);
 }
 
 //==============================================================================

@@ -35,18 +35,6 @@ public:
     juce::Rectangle<int> getHintTextBounds() const;
     juce::Rectangle<int> getCaptionArea (int index) const noexcept { return captionAreas[(size_t) juce::jlimit (0, 4, index)]; }
 
-    //============================================================================== choices
-    static constexpr int minFftOrder = 8;
-    static constexpr std::array<int, 6> overlapChoices { 2, 4, 8, 16, 32, 64 };
-    static constexpr std::array<float, 5> decayChoices { 0.0f, 0.85f, 0.95f, 0.99f, 0.997f };
-    static constexpr std::array<float, 5> slopeChoices { 0.0f, 1.5f, 3.0f, 4.5f, 6.0f };
-
-    /** The pill index that shows a value; a value off the list shows the pill's usual choice
-        (overlap "4x", decay "Med", slope "0"). */
-    static int overlapIndexFor (int overlapFactor) noexcept;
-    static int decayIndexFor (float curveDecay) noexcept;
-    static int slopeIndexFor (float slopeDb) noexcept;
-
     DropdownPill fftPill;
     DropdownPill overlapPill;
     DropdownPill decayPill;

@@ -14,13 +14,14 @@ OrvantisAudioProcessorEditor::OrvantisAudioProcessorEditor (OrvantisAudioProcess
       orvantisProcessor (p),
       keyboardEngagement (*this, p.wrapperType),
       lookAndFeelHolder (getSharedLookAndFeel()),
-      loudnessPanel (p),
+      meteringColumn (p, [this] { return uiScale; }, [this] { resized(); }),
       referenceStrip (p.referencePlayer, p),
       presetManager (p.parameters),
       footer (&p, p.parameters, &analyser, &oscilloscope),
       binder (footer, analyser, oscilloscope, waterfall, hintBar, referenceStrip,
               [this] { return (ReferenceSource) orvantisProcessor.referenceSource.load(); },
               [this] (ReferenceSource source) { setReferenceSource (source); }),
+      overlays (contentRoot, *this, [this] { layoutContent (contentRoot.getLocalBounds()); }),
       animationDriver ([this] { tickBackgroundAnimation(); })
 {
     applyLookSettings();
@@ -29,7 +30,7 @@ OrvantisAudioProcessorEditor::OrvantisAudioProcessorEditor (OrvantisAudioProcess
 
     contentRoot.setComponentID (SkinBackground::contentRootId);
     addAndMakeVisible (contentRoot);
-    contentRoot.onResized = [this] { layoutContent (contentRoot.getLocalBounds()); };
+    wiring.assign (contentRoot.onResized, [this] { layoutContent (contentRoot.getLocalBounds()); });
 
     contentRoot.addAndMakeVisible (analyser);
     contentRoot.addChildComponent (oscilloscope);
@@ -42,9 +43,6 @@ OrvantisAudioProcessorEditor::OrvantisAudioProcessorEditor (OrvantisAudioProcess
 
     registerViewSinks();
     applyLoudnessSettings();
-
-    contentRoot.addChildComponent (divider);
-    divider.onDrag = [this] (float movement) { meteringDividerDragged (movement); };
 
     loadSpectrumSettings (analyser);
     if (analyser.getFollowNyquist() != waterfall.getFollowNyquist())
@@ -62,10 +60,9 @@ OrvantisAudioProcessorEditor::OrvantisAudioProcessorEditor (OrvantisAudioProcess
     waterfall.setBrightness (juce::jlimit (0.0f, 2.0f, brightness));
     waterfall.repaint();
 
-    footer.onViewModeChanged = [this] (int mode) { setViewMode (mode); };
-
     applyViewSettings();
-    wireAnalyserAndFooter();
+    wireAnalyser();
+    wireFooter();
     // The views start with what the GHOST pill shows; a saved state may change both.
     footer.setGhostVisible (footer.ghostPill.getToggleState());
     // After the footer's callbacks: the restored channel mode and ghost switch reach the
@@ -78,15 +75,7 @@ OrvantisAudioProcessorEditor::OrvantisAudioProcessorEditor (OrvantisAudioProcess
     referenceStripOpen = footer.isReferencePanelOpen();
     layoutContent (contentRoot.getLocalBounds());
 
-    header->onLogoHotSpotClicked = [this] { toggleGameOverlay(); };
-    header->onLogoAnimationToggled = [this] (bool on)
-    {
-        for (auto* view : std::initializer_list<AudioVisualizerBase*> { &analyser, &oscilloscope, &waterfall })
-            view->setPostEffectEnabled (on);
-    };
-    footer.onReferenceToggled = [this] (bool open) { referenceStripToggled (open); };
-    footer.stereoPill.juce::Button::onClick = [this] { showMeteringPanel (true, footer.stereoPill.getToggleState()); };
-    footer.lufsPill.juce::Button::onClick = [this] { showMeteringPanel (false, footer.lufsPill.getToggleState()); };
+    wireHeaderAnimation();
 
     setPixelAlignedCaching (performanceDisplay, true);
     performanceDisplay.setProcessor (&orvantisProcessor);
@@ -101,7 +90,7 @@ OrvantisAudioProcessorEditor::OrvantisAudioProcessorEditor (OrvantisAudioProcess
     addKeyListener (this);
 
     handHintServiceToChildren();
-    waterfall.shouldShowTooltip = [this] { return analyser.getShowTooltip(); };
+    wiring.assign (waterfall.shouldShowTooltip, [this] { return analyser.getShowTooltip(); });
     controller.setVisualizerControls (&analyser);
     fillControllerSlots();
     loadKeyRemaps (controller.keyCodes);
@@ -135,13 +124,12 @@ OrvantisAudioProcessorEditor::~OrvantisAudioProcessorEditor()
     // Guarded like every tick: a restored tree whose change message is still queued must survive.
     storeDisplayStateInProcessor();
 
-    presetManager.getDisplayState = nullptr;
-    presetManager.applyDisplayState = nullptr;
-    presetManager.onParametersLoaded = nullptr;
+    // The preset manager's callbacks and those of every child: none may reach a dying editor.
+    wiring.unwire();
+    controller.setCallbacks ({});
 
     sinkRegistration.reset();
     hintManager.setCallback (nullptr);
-    clearChildCallbacks();
     delete saveDialog.getComponent();  // its modal state ends with it; the result is dropped
     performanceDisplay.setProcessor (nullptr);
     saveWindowSettings();
@@ -167,8 +155,9 @@ void OrvantisAudioProcessorEditor::applyLookSettings()
 
 void OrvantisAudioProcessorEditor::registerViewSinks()
 {
-    contentRoot.addChildComponent (stereoPanel);
-    contentRoot.addChildComponent (loudnessPanel);
+    meteringColumn.addTo (contentRoot);
+    auto& stereoPanel = meteringColumn.getStereoPanel();
+    auto& loudnessPanel = meteringColumn.getLoudnessPanel();
 
     sinkRegistration = std::make_unique<ViewSinkRegistration> (
         orvantisProcessor,
@@ -186,21 +175,7 @@ void OrvantisAudioProcessorEditor::registerViewSinks()
 
 void OrvantisAudioProcessorEditor::applyLoudnessSettings()
 {
-    float scaleMin = -15.0f, scaleMax = 2.0f;
-    loadLufsScaleRange (scaleMin, scaleMax);
-    loudnessPanel.setScaleRange (scaleMin, scaleMax);
-
-    float target = -7.0f;
-    getLufsTarget (target);
-    loudnessPanel.setTarget (target);
-
-    const int startupUnit = getLufsStartupUnit();
-    loudnessPanel.setUnit (startupUnit == -1 ? getLastLufsUnit() : startupUnit);
-
-    loudnessPanel.onUnitChanged = [] (LoudnessUnit unit) { setLufsUnit ((int) unit); };
-    loudnessPanel.onTargetChanged = [] (float newTarget) { setLufsTarget (newTarget); };
-
-    stereoPanel.setGoniometerMode (getGoniometerMode());
+    meteringColumn.loadPanelSettings();
     orvantisProcessor.resetLoudnessOnPlay.store (getLufsResetOnPlay());
 }
 
@@ -216,23 +191,8 @@ void OrvantisAudioProcessorEditor::applyViewSettings()
 
 void OrvantisAudioProcessorEditor::applyMeteringSettings()
 {
-    bool meteringVisible = false;
-    loadMeteringPanelState (meteringWidth, meteringVisible, meteringWidth);
-    meteringWidth = juce::jlimit (160, 320, meteringWidth);
-
-    if (meteringVisible)
-    {
-        stereoPanelShown = true;
-        stereoPanel.setVisible (true);
-        footer.stereoPill.setToggleState (true, juce::dontSendNotification);
-    }
-
-    if (getLufsVisible() && ! stereoPanelShown)
-    {
-        loudnessPanelShown = true;
-        loudnessPanel.setVisible (true);
-        footer.lufsPill.setToggleState (true, juce::dontSendNotification);
-    }
+    meteringColumn.loadShownState();
+    syncMeterPills();
 }
 
 void OrvantisAudioProcessorEditor::applyWindowSize()
@@ -250,67 +210,10 @@ void OrvantisAudioProcessorEditor::applyWindowSize()
 }
 
 //==============================================================================
-void OrvantisAudioProcessorEditor::clearChildCallbacks()
-{
-    analyser.onDragAudition = nullptr;
-    analyser.onAuditionChanged = nullptr;
-    analyser.onFullscreenToggle = nullptr;
-    analyser.onDbRangeChanged = nullptr;
-    waterfall.shouldShowTooltip = nullptr;
-
-    footer.onReferenceToggled = footer.onListenToggled = footer.onGhostChanged = nullptr;
-    footer.onSharpChanged = footer.onFreezeChanged = nullptr;
-    footer.onViewModeChanged = footer.onWaterfallFftChanged = footer.onWaterfallSchemeChanged = nullptr;
-    footer.onWaterfallRowsChanged = footer.onChannelModeChanged = nullptr;
-    footer.stereoPill.juce::Button::onClick = nullptr;
-    footer.lufsPill.juce::Button::onClick = nullptr;
-
-    referenceStrip.getHostSampleRate = nullptr;
-    referenceStrip.isListeningToReference = nullptr;
-    referenceStrip.onStateChanged = nullptr;
-    referenceStrip.onLoaded = nullptr;
-    referenceStrip.onSourceChanged = nullptr;
-    referenceStrip.onClose = nullptr;
-
-    loudnessPanel.onUnitChanged = nullptr;
-    loudnessPanel.onTargetChanged = nullptr;
-    for (auto* pill : hintBar.pills())
-        pill->onChange = nullptr;
-
-    if (header != nullptr)
-    {
-        header->onLogoHotSpotClicked = header->onAbout = header->onCheckForUpdates = nullptr;
-        header->onManual = header->onAudioSettings = header->onSavePresetRequested = header->onSnapshot = nullptr;
-        header->onLogoAnimationToggled = nullptr;
-        header->onDialogOpening = nullptr;
-        header->onPresetLoaded = nullptr;
-        header->calPill.onClick = header->settingsPill.onClick = nullptr;
-    }
-
-    if (preferencePanel != nullptr)
-        preferencePanel->onClose = nullptr;
-    if (calibrationPanel != nullptr)
-        calibrationPanel->onClose = nullptr;
-    if (aboutPanel != nullptr)
-    {
-        aboutPanel->onClose = nullptr;
-        aboutPanel->onOpenLink = nullptr;
-    }
-    if (backdrop != nullptr)
-        backdrop->onClick = nullptr;
-    if (gameOverlay != nullptr)
-        gameOverlay->onClose = nullptr;
-
-    divider.onDrag = nullptr;
-    contentRoot.onResized = nullptr;
-    controller.setCallbacks ({});
-}
-
 void OrvantisAudioProcessorEditor::saveWindowSettings()
 {
     setEditorSize (juce::roundToInt ((float) getWidth() / uiScale), juce::roundToInt ((float) getHeight() / uiScale));
-    saveMeteringPanelState (meteringWidth, stereoPanelShown);
-    setLufsVisible (loudnessPanelShown);
+    meteringColumn.saveShownState();
 }
 
 //==============================================================================

@@ -11,10 +11,10 @@
 #include "services/AnalyticsEvent.h"
 #include "services/PresetManager.h"
 #include "services/UpdateChecker.h"
+#include "ui/common/CallbackWiring.h"
 #include "ui/common/DesktopOpener.h"
 #include "ui/common/HintManager.h"
 #include "ui/common/UIController.h"
-#include "ui/editor/AboutPanel.h"
 #include "ui/editor/CallbackTimer.h"
 #include "ui/editor/DisplayStateBinder.h"
 #include "ui/editor/DropOverlay.h"
@@ -22,20 +22,15 @@
 #include "ui/editor/HeaderBar.h"
 #include "ui/editor/HintBar.h"
 #include "ui/editor/KeyboardEngagement.h"
-#include "ui/editor/PanelBackdrop.h"
-#include "ui/editor/PanelDivider.h"
+#include "ui/editor/MeteringColumn.h"
+#include "ui/editor/OverlayHost.h"
 #include "ui/editor/PerformanceDisplay.h"
 #include "ui/editor/SavePresetDialog.h"
 #include "ui/editor/SnapshotWriter.h"
-#include "ui/editor/SpaceInvadersOverlay.h"
 #include "ui/editor/ViewSinkRegistration.h"
 #include "ui/editor/ViewSnapshot.h"
 #include "ui/look/OrvantisLookAndFeel.h"
-#include "ui/preferences/CalibrationPanel.h"
-#include "ui/preferences/PreferencePanel.h"
 #include "ui/reference/ReferencePanel.h"
-#include "ui/views/meters/LufsMeterPanel.h"
-#include "ui/views/meters/StereoMeteringPanel.h"
 #include "ui/views/ViewFrameClock.h"
 #include "ui/views/scope/OscilloscopeView.h"
 #include "ui/views/spectrum/SpectrumAnalyzer.h"
@@ -117,7 +112,7 @@ public:
     static void relayoutChildrenRecursively (juce::Component& component);
     void setViewMode (int mode);
     void updateSourceIcons();
-    void setReferenceSource (int source);
+    void setReferenceSource (ReferenceSource source);
     void setReferenceListening (bool listening);
 
     /** The background-animation tick: repaints while an animated picture shows. */
@@ -132,25 +127,18 @@ public:
     SpectrumAnalyzer& getAnalyzer() noexcept { return analyser; }
     OscilloscopeView& getOscilloscope() noexcept { return oscilloscope; }
     WaterfallView& getWaterfall() noexcept { return waterfall; }
-    StereoMeteringPanel& getStereoPanel() noexcept { return stereoPanel; }
-    LufsMeterPanel& getLoudnessPanel() noexcept { return loudnessPanel; }
+    MeteringColumn& getMeteringColumn() noexcept { return meteringColumn; }
+    OverlayHost& getOverlays() noexcept { return overlays; }
     ReferencePanel& getReferencePanel() noexcept { return referenceStrip; }
     FooterBar& getFooter() noexcept { return footer; }
     HintBar& getHintBar() noexcept { return hintBar; }
     HeaderBar* getHeader() noexcept { return header.get(); }
     ContentRoot& getContentRoot() noexcept { return contentRoot; }
-    PanelDivider& getDivider() noexcept { return divider; }
     PresetManager& getPresetManager() noexcept { return presetManager; }
     UIController& getController() noexcept { return controller; }
-    const KeyboardEngagement& getKeyboardEngagement() const noexcept { return keyboardEngagement; }
-    CalibrationPanel* getCalibrationPanel() noexcept { return calibrationPanel.get(); }
-    PreferencePanel* getPreferencePanel() noexcept { return preferencePanel.get(); }
-    PanelBackdrop* getBackdrop() noexcept { return backdrop.get(); }
-    SpaceInvadersOverlay* getGameOverlay() noexcept { return gameOverlay.get(); }
     const CallbackTimer& getAnimationDriver() const noexcept { return animationDriver; }
     float getUiScale() const noexcept { return uiScale; }
     int getViewMode() const noexcept { return viewMode; }
-    int getMeteringWidth() const noexcept { return meteringWidth; }
     bool isFullScreen() const noexcept { return fullScreen; }
 
     //============================================================================== reference, metering, snapshot and usage commands
@@ -168,14 +156,6 @@ public:
     /** The strip finished a load: one the user started makes the file the comparison source; a
         failed or restored one keeps the source. */
     void referenceLoadFinished (bool ok);
-
-    /** The settings panel's meter callbacks; they write no setting (the panel stores its pages). */
-    void setGoniometerMode (GoniometerMode mode);
-    void setLoudnessScaleRange (float minimum, float maximum);
-    void setLoudnessTarget (float target);
-    void setLoudnessResetOnPlay (bool shouldReset);
-    /** -1 is the start-up choice "last unit" and changes nothing; a unit is shown and stored. */
-    void setLoudnessUnitChoice (int unit);
 
     /** Key E and the SNAPSHOT pill: a PNG of the content, confirmed by a toast in the hint bar once
         the writer thread has written it. */
@@ -205,8 +185,6 @@ public:
     DropOverlay& getDropOverlay() noexcept { return dropOverlay; }
     PerformanceDisplay& getPerformanceDisplay() noexcept { return performanceDisplay; }
     bool isReferenceStripOpen() const noexcept { return referenceStripOpen; }
-    bool isStereoPanelShown() const noexcept { return stereoPanelShown; }
-    bool isLoudnessPanelShown() const noexcept { return loudnessPanelShown; }
 
     //============================================================================== preset and panel commands
     /** Opens a web page's address; returns false when nothing could be started. */
@@ -217,7 +195,6 @@ public:
     void closePreferences();
     void showAbout();
     void closeAbout();
-    AboutPanel* getAboutPanel() noexcept { return aboutPanel.get(); }
     /** What the save dialog's "name" field starts with: the current preset's name, empty for "Init". */
     juce::String getSaveDialogInitialName() const;
     /** Shows the save dialog modally inside the content root; its answer reaches savePresetNamed. */
@@ -237,11 +214,13 @@ private:
     void applyLoudnessSettings();
     void wireHintBarPills();
     void applyViewSettings();
-    void wireAnalyserAndFooter();
+    void wireAnalyser();
+    void wireFooter();
     void buildHeader();
     void wirePresetManager();
     void wireReferenceStrip();
     void applyMeteringSettings();
+    void wireHeaderAnimation();
     void applyWindowSize();
     void handHintServiceToChildren();
     void fillControllerSlots();
@@ -251,30 +230,20 @@ private:
     void focusLater (juce::Component* panel);
     void fillModeCommandSlots (UIController::Callbacks& slots);
     static void clickCaptionLater (ToggleButton& pill);
-    bool closePanelWithEscape();
     bool acceptsCtrlGesture() const;
 
     //============================================================================== teardown steps
-    void pushDisplayStateAtTeardown();
-    void clearChildCallbacks();
     void saveWindowSettings();
 
     //============================================================================== helpers
     bool isReferencePlayable() const;
-    void meteringDividerDragged (float movement);
+    /** One metering panel at a time; the footer's STEREO and LUFS pills follow without notification. */
     void showMeteringPanel (bool stereo, bool show);
-    void closeAboutPanel();
-    /** One thing open at a time: a header action that opens something closes the open panel first
-        (the settings panel as its Cancel does). */
-    void closeOpenPanels();
-    void showOverlay (juce::Component& panel, std::function<void()> onBackdropClick);
-    void hideOverlay (juce::Component* panel);
-    void destroyOverlayLater (juce::Component* panel, PanelBackdrop* panelBackdrop);
+    void syncMeterPills();
 
     //============================================================================== reference, snapshot and usage helpers
     void wireHeaderServices();
     void fillReferenceSlots (UIController::Callbacks& slots);
-    bool isOverlayPanelOpen() const;
     void showToast (const juce::String& message);
     void scheduleToastWithdrawal();
     void snapshotWritten (const juce::File& written);
@@ -292,26 +261,19 @@ private:
     OscilloscopeView oscilloscope;
     WaterfallView waterfall;
     int viewMode = 0;
-    StereoMeteringPanel stereoPanel;
-    bool stereoPanelShown = false;
-    LufsMeterPanel loudnessPanel;
-    bool loudnessPanelShown = false;
+    /** The stereo and loudness panels, their shown flags, the divider and the column's width. */
+    MeteringColumn meteringColumn;
     std::unique_ptr<ViewSinkRegistration> sinkRegistration;
     ViewFrameClock frameClock;
     ReferencePanel referenceStrip;
     bool referenceStripOpen = false;
-    int meteringWidth = 180;
     PresetManager presetManager;
     std::unique_ptr<HeaderBar> header;
     FooterBar footer;
     HintBar hintBar;
     DisplayStateBinder binder;
-    std::unique_ptr<PreferencePanel> preferencePanel;
-    std::unique_ptr<CalibrationPanel> calibrationPanel;
-    std::unique_ptr<AboutPanel> aboutPanel;
-    std::unique_ptr<PanelBackdrop> backdrop;
-    PanelDivider divider;
-    std::unique_ptr<SpaceInvadersOverlay> gameOverlay;
+    /** The settings, calibration and about panels, their backdrop and the game. */
+    OverlayHost overlays;
     PerformanceDisplay performanceDisplay;
     DropOverlay dropOverlay { "Drop to load as reference" };
     bool performanceDisplayShown = false;
@@ -331,6 +293,10 @@ private:
     /** The open save dialog, a child of the content root; it goes with the editor. */
     juce::Component::SafePointer<SavePresetDialog> saveDialog;
     SnapshotWriter snapshotWriter;
+
+    /** Every callback the editor gives to its bars, views, strip and preset manager, emptied in
+        one go at teardown. */
+    CallbackWiring wiring;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (OrvantisAudioProcessorEditor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvantisAudioProcessorEditor)

@@ -24,7 +24,7 @@ bool OrvantisAudioProcessorEditor::keyPressed (const juce::KeyPress& rawKey, juc
     if (controller.keyOverride)
         return controller.handleKeyPress (key);
 
-    if (gameOverlay != nullptr)
+    if (overlays.isGameOpen())
     {
         if (isPlainEscape (key))
             closeGameOverlay();
@@ -34,37 +34,13 @@ bool OrvantisAudioProcessorEditor::keyPressed (const juce::KeyPress& rawKey, juc
     if (! keyboardEngagement.allowsKeys())
         return false;
 
-    if (isPlainEscape (key) && closePanelWithEscape())
+    if (isPlainEscape (key) && overlays.closeWithEscape())
         return true;
 
     if (! getKeyboardShortcutsEnabled())
         return false;
 
     return controller.handleKeyPress (key);
-}
-
-bool OrvantisAudioProcessorEditor::closePanelWithEscape()
-{
-    // The menu that opened the about panel may hand the focus back elsewhere when it closes.
-    if (aboutPanel != nullptr && aboutPanel->isVisible())
-    {
-        closeAboutPanel();
-        return true;
-    }
-
-    if (preferencePanel != nullptr && preferencePanel->isVisible())
-    {
-        preferencePanel->cancelAndClose();
-        return true;
-    }
-
-    if (calibrationPanel != nullptr && calibrationPanel->isVisible() && calibrationPanel->onClose)
-    {
-        calibrationPanel->onClose();
-        return true;
-    }
-
-    return false;
 }
 
 bool OrvantisAudioProcessorEditor::keyStateChanged (bool isKeyDown, juce::Component*)
@@ -84,5 +60,5 @@ void OrvantisAudioProcessorEditor::modifierKeysChanged (const juce::ModifierKeys
 
 bool OrvantisAudioProcessorEditor::acceptsCtrlGesture() const
 {
-    return gameOverlay == nullptr && keyboardEngagement.allowsKeys() && getKeyboardShortcutsEnabled();
+    return ! overlays.isGameOpen() && keyboardEngagement.allowsKeys() && getKeyboardShortcutsEnabled();
 }

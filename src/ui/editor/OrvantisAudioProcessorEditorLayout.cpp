@@ -26,9 +26,11 @@ void OrvantisAudioProcessorEditor::layoutContent (juce::Rectangle<int> area)
 
     if (fullScreen)
     {
-        for (auto* c : std::initializer_list<juce::Component*> { header.get(), &footer, &stereoPanel, &loudnessPanel, &divider, &referenceStrip })
+        for (auto* c : std::initializer_list<juce::Component*> { header.get(), &footer })
             if (c != nullptr)
                 c->setVisible (false);
+        meteringColumn.hide();
+        referenceStrip.setVisible (false);
 
         hintBar.setBounds (area.getX(), area.getBottom() - 24, area.getWidth(), 24);
         for (auto* view : std::initializer_list<juce::Component*> { &analyser, &oscilloscope, &waterfall })
@@ -39,32 +41,14 @@ void OrvantisAudioProcessorEditor::layoutContent (juce::Rectangle<int> area)
         if (header != nullptr)
             header->setVisible (true);
         footer.setVisible (true);
-        stereoPanel.setVisible (stereoPanelShown);
-        loudnessPanel.setVisible (loudnessPanelShown);
+        meteringColumn.updateVisibility();
         referenceStrip.setVisible (referenceStripOpen);
 
-        const bool meteringColumn = stereoPanelShown || loudnessPanelShown;
-
         juce::FlexBox meters;
-        meters.flexDirection = juce::FlexBox::Direction::column;
-        if (stereoPanelShown && loudnessPanelShown)
-        {
-            meters.items.add (juce::FlexItem (loudnessPanel).withHeight (240.0f));
-            meters.items.add (juce::FlexItem (stereoPanel).withFlex (1.0f));
-        }
-        else if (meteringColumn)
-        {
-            meters.items.add (juce::FlexItem (stereoPanelShown ? static_cast<juce::Component&> (stereoPanel) : loudnessPanel).withFlex (1.0f));
-        }
-
         juce::FlexBox viewRow;
         viewRow.flexDirection = juce::FlexBox::Direction::row;
         viewRow.items.add (juce::FlexItem (*currentView).withFlex (1.0f));
-        if (meteringColumn)
-        {
-            viewRow.items.add (juce::FlexItem (divider).withWidth (5.0f));
-            viewRow.items.add (juce::FlexItem (meters).withWidth ((float) meteringWidth));
-        }
+        meteringColumn.addToRow (viewRow, meters);
 
         juce::FlexBox column;
         column.flexDirection = juce::FlexBox::Direction::column;
@@ -81,24 +65,11 @@ void OrvantisAudioProcessorEditor::layoutContent (juce::Rectangle<int> area)
         outer.items.add (juce::FlexItem (hintBar).withHeight (24.0f));
         outer.performLayout (area);
 
-        divider.setVisible (meteringColumn);
+        meteringColumn.getDivider().setVisible (meteringColumn.isShowingAny());
     }
 
-    const int w = area.getWidth(), h = area.getHeight();
-    if (backdrop != nullptr)
-    {
-        backdrop->setBounds (area);
-        backdrop->passThroughArea = header != nullptr && header->isVisible() ? header->getBounds() : juce::Rectangle<int>();
-    }
-    if (preferencePanel != nullptr)
-        preferencePanel->setBounds (w - 628, 36, 620, 550);
-    if (calibrationPanel != nullptr)
-        calibrationPanel->setBounds (w - 628, 36, 620, 450);
-    if (aboutPanel != nullptr)
-        aboutPanel->setBounds (area.getX() + w / 2 - 180, area.getY() + h / 2 - 150, 360, 300);
+    overlays.layOut (area, header != nullptr && header->isVisible() ? header->getBounds() : juce::Rectangle<int>());
     performanceDisplay.setBounds (2, 2, 210, 178);
-    if (gameOverlay != nullptr)
-        gameOverlay->setBounds (area);
 }
 
 void OrvantisAudioProcessorEditor::parentHierarchyChanged()
@@ -156,122 +127,29 @@ void OrvantisAudioProcessorEditor::setFullScreen (bool shouldBeFullScreen)
     resized();
 }
 
-void OrvantisAudioProcessorEditor::meteringDividerDragged (float movement)
-{
-    meteringWidth = juce::jlimit (160, 320, meteringWidth + juce::roundToInt (movement / uiScale));
-    resized();
-}
-
 //==============================================================================
-void OrvantisAudioProcessorEditor::destroyOverlayLater (juce::Component* panel, PanelBackdrop* panelBackdrop)
-{
-    // Only the objects that were closed go: a panel reopened meanwhile is a new object and stays.
-    // Safe pointers rather than raw addresses, because the new object may take the old address.
-    juce::MessageManager::callAsync ([weak = juce::WeakReference<OrvantisAudioProcessorEditor> (this),
-                                      closedPanel = juce::Component::SafePointer<juce::Component> (panel),
-                                      closedBackdrop = juce::Component::SafePointer<juce::Component> (panelBackdrop)]
-    {
-        auto* editor = weak.get();
-        if (editor == nullptr)
-            return;
-
-        auto owns = [] (const auto& owned, juce::Component* closed) { return closed != nullptr && owned.get() == closed; };
-
-        if (owns (editor->calibrationPanel, closedPanel.getComponent()))
-            editor->calibrationPanel.reset();
-        if (owns (editor->preferencePanel, closedPanel.getComponent()))
-            editor->preferencePanel.reset();
-        if (owns (editor->aboutPanel, closedPanel.getComponent()))
-            editor->aboutPanel.reset();
-        if (owns (editor->backdrop, closedBackdrop.getComponent()))
-            editor->backdrop.reset();
-    });
-}
-
-void OrvantisAudioProcessorEditor::showOverlay (juce::Component& panel, std::function<void()> onBackdropClick)
-{
-    backdrop = std::make_unique<PanelBackdrop>();
-    backdrop->onClick = std::move (onBackdropClick);
-
-    contentRoot.addAndMakeVisible (*backdrop);
-    contentRoot.addAndMakeVisible (panel);
-    layoutContent (contentRoot.getLocalBounds());
-}
-
-void OrvantisAudioProcessorEditor::hideOverlay (juce::Component* panel)
-{
-    // Hidden at once; destroyed from the message queue, as the close may come from the panel's
-    // own button handler.
-    if (panel != nullptr)
-        panel->setVisible (false);
-    if (backdrop != nullptr)
-        backdrop->setVisible (false);
-
-    destroyOverlayLater (panel, backdrop.get());
-}
-
-void OrvantisAudioProcessorEditor::closeAboutPanel()
-{
-    if (aboutPanel != nullptr && aboutPanel->onClose)
-        aboutPanel->onClose();
-}
-
 void OrvantisAudioProcessorEditor::showCalibration()
 {
-    if (preferencePanel != nullptr && preferencePanel->isVisible())
-        preferencePanel->cancelAndClose();
-    closeAboutPanel();
-
-    if (calibrationPanel != nullptr && calibrationPanel->isVisible())
-    {
-        if (calibrationPanel->onClose)
-            calibrationPanel->onClose();
+    // A second press closes the panel.
+    if (! overlays.beginOpening (OverlayHost::Panel::calibration))
         return;
-    }
 
-    calibrationPanel = std::make_unique<CalibrationPanel> (orvantisProcessor.parameters);
-    calibrationPanel->setHintTarget (&hintManager);
-    calibrationPanel->onClose = [this] { closeCalibration(); };
-
-    showOverlay (*calibrationPanel, [this]
-    {
-        if (calibrationPanel != nullptr && calibrationPanel->onClose)
-            calibrationPanel->onClose();
-    });
+    auto panel = std::make_unique<CalibrationPanel> (orvantisProcessor.parameters);
+    panel->setHintTarget (&hintManager);
+    overlays.show (std::move (panel));
 }
 
 void OrvantisAudioProcessorEditor::closeCalibration()
 {
-    hideOverlay (calibrationPanel.get());
+    overlays.hide (OverlayHost::Panel::calibration);
 }
 
 void OrvantisAudioProcessorEditor::toggleGameOverlay()
 {
-    if (gameOverlay != nullptr)
-    {
-        closeGameOverlay();
-        return;
-    }
-
-    closeOpenPanels();  // the game never starts under or over a panel
-    gameOverlay = std::make_unique<SpaceInvadersOverlay>();
-    gameOverlay->onClose = [this] { closeGameOverlay(); };
-    contentRoot.addAndMakeVisible (*gameOverlay);
-    gameOverlay->setBounds (contentRoot.getLocalBounds());
-    gameOverlay->toFront (true);
-    if (gameOverlay->isShowing())
-        gameOverlay->grabKeyboardFocus();
+    overlays.toggleGame();
 }
 
 void OrvantisAudioProcessorEditor::closeGameOverlay()
 {
-    juce::MessageManager::callAsync ([weak = juce::WeakReference<OrvantisAudioProcessorEditor> (this)]
-    {
-        if (auto* editor = weak.get())
-        {
-            editor->gameOverlay.reset();
-            if (editor->isShowing())
-                editor->grabKeyboardFocus();
-        }
-    });
+    overlays.closeGame();
 }

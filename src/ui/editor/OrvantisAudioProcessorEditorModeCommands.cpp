@@ -36,7 +36,7 @@ void OrvantisAudioProcessorEditor::fillModeCommandSlots (UIController::Callbacks
     slots.getPillState = [this]
     {
         return UIController::PillState { analyser.isFrozen(), footer.midPill.getToggleState(),
-                                         footer.sidePill.getToggleState(), footer.ghostPill.active,
+                                         footer.sidePill.getToggleState(), footer.isListening(),
                                          footer.stereoPill.getToggleState() };
     };
     slots.setFreeze = [this] (bool frozen) { setFrozenEverywhere (frozen); };
@@ -90,8 +90,8 @@ void OrvantisAudioProcessorEditor::clickCaptionLater (ToggleButton& pill)
         if (auto* p = safePill.getComponent())
         {
             invertSilently (*p);
-            if (p->onClick)
-                p->onClick();
+            if (p->onTextClick)
+                p->onTextClick();
         }
     });
 }

@@ -28,21 +28,21 @@ void OrvantisAudioProcessorEditor::openMakerPage (const juce::String& path)
 //============================================================================== header
 void OrvantisAudioProcessorEditor::wireHeaderCommands()
 {
-    header->onAbout = [this] { showAbout(); };
-    header->onCheckForUpdates = [this] { openMakerPage (downloadPagePath); };
-    header->onManual = [this] { openMakerPage (documentationPagePath); };
-    header->onSavePresetRequested = [this] { showSavePresetDialog(); };
-    header->onDialogOpening = [this] { closeOpenPanels(); };
-    header->onPresetLoaded = [this] (const juce::String& name) { trackUsageEvent (AnalyticsEvent::presetLoaded (name)); };
+    wiring.assign (header->onAbout, [this] { showAbout(); });
+    wiring.assign (header->onCheckForUpdates, [this] { openMakerPage (downloadPagePath); });
+    wiring.assign (header->onManual, [this] { openMakerPage (documentationPagePath); });
+    wiring.assign (header->onSavePresetRequested, [this] { showSavePresetDialog(); });
+    wiring.assign (header->onDialogOpening, [this] { overlays.closeAll(); });
+    wiring.assign (header->onPresetLoaded, [this] (const juce::String& name) { trackUsageEvent (AnalyticsEvent::presetLoaded (name)); });
 
     // The menu offers "Audio Settings..." only where the standalone wrapper owns the device.
     if (orvantisProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
-        header->onAudioSettings = [this]
+        wiring.assign (header->onAudioSettings, [this]
         {
-            closeOpenPanels();
+            overlays.closeAll();
             if (auto* holder = juce::StandalonePluginHolder::getInstance())
                 holder->showAudioSettingsDialog();
-        };
+        });
 }
 
 juce::String OrvantisAudioProcessorEditor::getSaveDialogInitialName() const
@@ -51,19 +51,9 @@ juce::String OrvantisAudioProcessorEditor::getSaveDialogInitialName() const
     return current == "Init" ? juce::String() : current;
 }
 
-void OrvantisAudioProcessorEditor::closeOpenPanels()
-{
-    if (preferencePanel != nullptr && preferencePanel->isVisible())
-        preferencePanel->cancelAndClose();
-    if (calibrationPanel != nullptr && calibrationPanel->isVisible() && calibrationPanel->onClose)
-        calibrationPanel->onClose();
-    if (aboutPanel != nullptr && aboutPanel->isVisible())
-        closeAboutPanel();
-}
-
 void OrvantisAudioProcessorEditor::showSavePresetDialog()
 {
-    closeOpenPanels();
+    overlays.closeAll();
     delete saveDialog.getComponent();
 
     auto* dialog = new SavePresetDialog (getSaveDialogInitialName());
@@ -90,21 +80,17 @@ void OrvantisAudioProcessorEditor::presetNameChosen (int result, const juce::Str
 void OrvantisAudioProcessorEditor::showAbout()
 {
     // The about pill toggles: a second press only closes the panel.
-    const auto aboutWasOpen = aboutPanel != nullptr && aboutPanel->isVisible();
-    closeOpenPanels();
-    if (aboutWasOpen)
+    if (! overlays.beginOpening (OverlayHost::Panel::about))
         return;
 
-    aboutPanel = std::make_unique<AboutPanel> (juce::String ("Version ") + productVersion, makerSiteAddress);
-    aboutPanel->onClose = [this] { closeAbout(); };
-    aboutPanel->onOpenLink = [this] (const juce::String& address)
+    auto panel = std::make_unique<AboutPanel> (juce::String ("Version ") + productVersion, makerSiteAddress);
+    panel->onOpenLink = [this] (const juce::String& address)
     {
         if (linkOpener)
             linkOpener (address);
     };
 
-    showOverlay (*aboutPanel, [this] { closeAboutPanel(); });
-    focusLater (aboutPanel.get());
+    focusLater (&overlays.show (std::move (panel)));
 }
 
 void OrvantisAudioProcessorEditor::focusLater (juce::Component* panel)
@@ -122,34 +108,22 @@ void OrvantisAudioProcessorEditor::focusLater (juce::Component* panel)
 
 void OrvantisAudioProcessorEditor::closeAbout()
 {
-    hideOverlay (aboutPanel.get());
+    overlays.hide (OverlayHost::Panel::about);
 }
 
 //============================================================================== settings panel
 void OrvantisAudioProcessorEditor::showPreferences()
 {
-    if (calibrationPanel != nullptr && calibrationPanel->isVisible() && calibrationPanel->onClose)
-        calibrationPanel->onClose();
-    closeAboutPanel();
-
-    if (preferencePanel != nullptr && preferencePanel->isVisible())
-    {
-        preferencePanel->cancelAndClose();
+    // A second press closes the panel as its Cancel does.
+    if (! overlays.beginOpening (OverlayHost::Panel::preferences))
         return;
-    }
 
-    preferencePanel = std::make_unique<PreferencePanel> (analyser, orvantisProcessor.parameters, analyser,
-                                                         &oscilloscope, [this] { refreshTheme(); });
-    wirePreferencePanel (*preferencePanel);
-    preferencePanel->setKeyController (&controller);
-    preferencePanel->loadKeyMap();
-    preferencePanel->onClose = [this] { closePreferences(); };
-
-    showOverlay (*preferencePanel, [this]
-    {
-        if (preferencePanel != nullptr)
-            preferencePanel->cancelAndClose();
-    });
+    auto panel = std::make_unique<PreferencePanel> (analyser, orvantisProcessor.parameters, analyser,
+                                                    &oscilloscope, [this] { refreshTheme(); });
+    wirePreferencePanel (*panel);
+    panel->setKeyController (&controller);
+    panel->loadKeyMap();
+    overlays.show (std::move (panel));
 }
 
 void OrvantisAudioProcessorEditor::wirePreferencePanel (PreferencePanel& panel)
@@ -159,7 +133,7 @@ void OrvantisAudioProcessorEditor::wirePreferencePanel (PreferencePanel& panel)
     panel.onTextScaleChanged = [this] (float) { applyTextScaleChange(); };
     panel.onHighDpiChanged = [this] (bool on) { analyser.setHighDpi (on); };
     panel.onRendererChanged = [this] (bool) { applyRendererSetting(); };
-    panel.onGoniometerModeChanged = [this] (GoniometerMode mode) { setGoniometerMode (mode); };
+    panel.onGoniometerModeChanged = [this] (GoniometerMode mode) { meteringColumn.getStereoPanel().setGoniometerMode (mode); };
     panel.onFollowNyquistChanged = [this] (bool follow)
     {
         if (follow == waterfall.getFollowNyquist())
@@ -169,15 +143,16 @@ void OrvantisAudioProcessorEditor::wirePreferencePanel (PreferencePanel& panel)
     };
     panel.onBandHintsChanged = [this] (bool on) { analyser.setBandHints (on); };
     panel.onPianoKeysChanged = [this] (bool on) { analyser.setPianoKeyboard (on); };
-    panel.onLufsScaleChanged = [this] (float lo, float hi) { setLoudnessScaleRange (lo, hi); };
-    panel.onLufsTargetChanged = [this] (float target) { setLoudnessTarget (target); };
-    panel.onLufsResetOnPlayChanged = [this] (bool on) { setLoudnessResetOnPlay (on); };
-    panel.onLufsUnitChanged = [this] (int unit) { setLoudnessUnitChoice (unit); };
+    // The meter callbacks write no setting: the panel stores its pages.
+    panel.onLufsScaleChanged = [this] (float lo, float hi) { meteringColumn.getLoudnessPanel().setScaleRange (lo, hi); };
+    panel.onLufsTargetChanged = [this] (float target) { meteringColumn.getLoudnessPanel().setTarget (target); };
+    panel.onLufsResetOnPlayChanged = [this] (bool on) { orvantisProcessor.resetLoudnessOnPlay.store (on); };
+    panel.onLufsUnitChanged = [this] (int unit) { meteringColumn.setUnitChoice (unit); };
 }
 
 void OrvantisAudioProcessorEditor::closePreferences()
 {
-    hideOverlay (preferencePanel.get());
+    overlays.hide (OverlayHost::Panel::preferences);
 }
 
 //============================================================================== key remapping

@@ -1,22 +1,20 @@
 // The commands that keep the processor's listen flag and comparison source, the footer's
 // reference and listen pills, the views' ghost availability and the reference strip consistent;
-// the two meter panels that share the metering column; and audio files dropped on the editor.
+// which panel of the metering column shows; and audio files dropped on the editor.
 
 #include "ui/editor/OrvantisAudioProcessorEditor.h"
 
-#include "services/SettingsStore.h"
 #include "ui/reference/ReferenceStripRules.h"
 
 void OrvantisAudioProcessorEditor::wireReferenceStrip()
 {
-    referenceStrip.getHostSampleRate = [this] { return orvantisProcessor.getSampleRate(); };
-    referenceStrip.isListeningToReference = [this] { return orvantisProcessor.listenToGhost.load(); };
-    referenceStrip.onStateChanged = [this] { storeDisplayStateInProcessor(); };
-    referenceStrip.onLoaded = [this] (bool ok) { referenceLoadFinished (ok); };
-    referenceStrip.onSourceChanged = [this] (ReferenceSource source) { setReferenceSource (source); };
-    referenceStrip.onClose = [this] { toggleReferenceStrip(); };
+    wiring.assign (referenceStrip.getHostSampleRate, [this] { return orvantisProcessor.getSampleRate(); });
+    wiring.assign (referenceStrip.isListeningToReference, [this] { return orvantisProcessor.listenToGhost.load(); });
+    wiring.assign (referenceStrip.onStateChanged, [this] { storeDisplayStateInProcessor(); });
+    wiring.assign (referenceStrip.onLoaded, [this] (bool ok) { referenceLoadFinished (ok); });
+    wiring.assign (referenceStrip.onSourceChanged, [this] (ReferenceSource source) { setReferenceSource (source); });
+    wiring.assign (referenceStrip.onClose, [this] { toggleReferenceStrip(); });
 
-    footer.onListenToggled = [this] (bool listening) { setReferenceListening (listening); };
     lastSampleRate = orvantisProcessor.getSampleRate();
 }
 
@@ -51,7 +49,7 @@ void OrvantisAudioProcessorEditor::setListeningFromKey (bool listening)
     if (listening && ! footer.isGhostSourceAvailable())
         return;
 
-    if (listening != footer.ghostPill.active)
+    if (listening != footer.isListening())
         footer.setListening (listening);
     setReferenceListening (listening);
 }
@@ -79,57 +77,20 @@ void OrvantisAudioProcessorEditor::referenceLoadFinished (bool ok)
 //==============================================================================
 void OrvantisAudioProcessorEditor::showMeteringPanel (bool stereo, bool show)
 {
-    // One metering panel at a time: showing one switches the other and its pill off.
-    auto& shown = stereo ? stereoPanelShown : loudnessPanelShown;
-    auto& otherShown = stereo ? loudnessPanelShown : stereoPanelShown;
-    auto& panel = stereo ? static_cast<juce::Component&> (stereoPanel) : loudnessPanel;
-    auto& otherPanel = stereo ? static_cast<juce::Component&> (loudnessPanel) : stereoPanel;
-    auto& otherPill = stereo ? footer.lufsPill : footer.stereoPill;
-
-    shown = show;
-    panel.setVisible (show);
-    if (show && otherShown)
-    {
-        otherShown = false;
-        otherPanel.setVisible (false);
-        otherPill.setToggleState (false, juce::dontSendNotification);
-    }
+    meteringColumn.show (stereo, show);
+    syncMeterPills();
     resized();
+}
+
+void OrvantisAudioProcessorEditor::syncMeterPills()
+{
+    footer.stereoPill.setToggleState (meteringColumn.isStereoShown(), juce::dontSendNotification);
+    footer.lufsPill.setToggleState (meteringColumn.isLoudnessShown(), juce::dontSendNotification);
 }
 
 void OrvantisAudioProcessorEditor::setStereoPanelVisible (bool shown)
 {
-    footer.stereoPill.setToggleState (shown, juce::dontSendNotification);
     showMeteringPanel (true, shown);
-}
-
-void OrvantisAudioProcessorEditor::setGoniometerMode (GoniometerMode mode)
-{
-    stereoPanel.setGoniometerMode ((int) mode);
-}
-
-void OrvantisAudioProcessorEditor::setLoudnessScaleRange (float minimum, float maximum)
-{
-    loudnessPanel.setScaleRange (minimum, maximum);
-}
-
-void OrvantisAudioProcessorEditor::setLoudnessTarget (float target)
-{
-    loudnessPanel.setTarget (target);
-}
-
-void OrvantisAudioProcessorEditor::setLoudnessResetOnPlay (bool shouldReset)
-{
-    orvantisProcessor.resetLoudnessOnPlay.store (shouldReset);
-}
-
-void OrvantisAudioProcessorEditor::setLoudnessUnitChoice (int unit)
-{
-    if (unit == -1)
-        return;
-
-    loudnessPanel.setUnit (unit);
-    setLufsUnit (unit);
 }
 
 //==============================================================================

@@ -20,7 +20,7 @@ void OrvantisAudioProcessorEditor::wireHeaderServices()
     checker.setCallback (makeUpdateResultCallback (*this));
     header->setUpdateAvailable (checker.isUpdateAvailable(), checker.getLatestKnownVersion());
 
-    header->onSnapshot = [this] { takeSnapshot(); };
+    wiring.assign (header->onSnapshot, [this] { takeSnapshot(); });
 }
 
 void OrvantisAudioProcessorEditor::trackUsageEvent (const AnalyticsEvent& event)

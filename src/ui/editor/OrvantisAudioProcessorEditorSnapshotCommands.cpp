@@ -18,12 +18,6 @@ namespace
 }
 
 //==============================================================================
-bool OrvantisAudioProcessorEditor::isOverlayPanelOpen() const
-{
-    auto isShown = [] (const auto& panel) { return panel != nullptr && panel->isVisible(); };
-    return isShown (preferencePanel) || isShown (calibrationPanel) || isShown (aboutPanel) || gameOverlay != nullptr;
-}
-
 SnapshotCaption OrvantisAudioProcessorEditor::makeSnapshotCaption() const
 {
     SnapshotCaption caption;
@@ -58,7 +52,7 @@ void OrvantisAudioProcessorEditor::scheduleToastWithdrawal()
 
 void OrvantisAudioProcessorEditor::takeSnapshot()
 {
-    if (isOverlayPanelOpen())
+    if (overlays.isAnyOpen())
     {
         showToast ("Close the panel first");
         return;

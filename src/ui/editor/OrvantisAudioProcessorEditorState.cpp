@@ -69,12 +69,7 @@ void OrvantisAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcast
     rememberedStateCounter = orvantisProcessor.stateCounter.load();
     applyDisplayState (orvantisProcessor.displayState);
 
-    if (footer.ghostPill.active)
-    {
-        footer.ghostPill.active = false;
-        footer.ghostPill.repaint();
-    }
-
+    footer.setListening (false);
     setReferenceListening (false);
     footer.syncOutputEnables();
 
@@ -115,18 +110,8 @@ void OrvantisAudioProcessorEditor::refreshTheme()
 
 void OrvantisAudioProcessorEditor::syncScopeColours()
 {
-    const std::array<std::pair<juce::Colour*, juce::Colour>, 4> colours { {
-        { &oscilloscope.primaryColour, analyser.getPrimaryColour() },
-        { &oscilloscope.secondaryColour, analyser.getSecondaryColour() },
-        { &oscilloscope.referencePrimaryColour, analyser.getReferencePrimaryColour() },
-        { &oscilloscope.referenceSecondaryColour, analyser.getReferenceSecondaryColour() } } };
-
-    for (const auto& [target, colour] : colours)
-    {
-        *target = colour;
-        oscilloscope.needsFullRedraw = true;
-        oscilloscope.repaint();
-    }
+    oscilloscope.setTraceColours (analyser.getPrimaryColour(), analyser.getSecondaryColour(),
+                                  analyser.getReferencePrimaryColour(), analyser.getReferenceSecondaryColour());
 }
 
 void OrvantisAudioProcessorEditor::repaintAllRecursively (juce::Component& component)
@@ -151,8 +136,8 @@ void OrvantisAudioProcessorEditor::applyTextScaleChange()
     sendLookAndFeelChange();
     refreshTheme();
 
-    if (preferencePanel != nullptr)
-        preferencePanel->applyTextScale();
+    if (auto* panel = overlays.getPreferencePanel())
+        panel->applyTextScale();
 
     resized();
     relayoutChildrenRecursively (*this);
@@ -201,7 +186,7 @@ void OrvantisAudioProcessorEditor::updateSourceIcons()
     lastSidechainPresent = sidechain;
 }
 
-void OrvantisAudioProcessorEditor::setReferenceSource (int source)
+void OrvantisAudioProcessorEditor::setReferenceSource (ReferenceSource source)
 {
     orvantisProcessor.referenceSource.exchange (source);
     updateSourceIcons();

@@ -166,8 +166,8 @@ void ToggleButton::clicked (const juce::ModifierKeys& modifiers)
 
     setToggleState (! getToggleState(), juce::dontSendNotification);
 
-    if (onClick)
-        onClick();
+    if (onTextClick)
+        onTextClick();
 }
 
 //==============================================================================

@@ -37,9 +37,9 @@ public:
     int getHoverPart() const noexcept { return hoverPart; }
 
     /** Called under custom click handling only: a caption click (after the state was inverted),
-        an icon-zone click, and a shift or alt click. Hides juce::Button::onClick, which keeps
-        its JUCE meaning. */
-    std::function<void()> onClick, onIconClick, onModifiedClick;
+        an icon-zone click, and a shift or alt click. Without custom handling a click toggles the
+        button and calls juce::Button::onClick as JUCE does. */
+    std::function<void()> onTextClick, onIconClick, onModifiedClick;
 
     juce::Colour accentColour;
     float fontSize;

@@ -1,6 +1,7 @@
 #include "ui/reference/ReferenceAudioFormats.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "io/RegularFileInputStream.h"
 #include "ui/reference/FfmpegAudioFormat.h"
@@ -29,6 +30,63 @@ namespace
 
     private:
         std::unique_ptr<juce::InputStream> inner;
+    };
+
+    /** Hands a FLAC stream to its reader with the total sample count in the stream header read as
+        unknown, so that JUCE's reader counts the frames that decode instead of trusting the header:
+        a cut file would otherwise keep its claimed length with the missing part as silence. */
+    class FlacLengthHidingStream : public juce::InputStream
+    {
+    public:
+        explicit FlacLengthHidingStream (std::unique_ptr<juce::InputStream> source) : inner (std::move (source))
+        {
+            // "fLaC", then the stream-info block (type 0, 34 bytes long), which the format puts first.
+            juce::uint8 head[countEnd] {};
+            const bool complete = inner->read (head, countEnd) == countEnd;
+            hiding = complete && std::memcmp (head, "fLaC", 4) == 0 && (head[4] & 0x7f) == 0
+                     && head[5] == 0 && head[6] == 0 && head[7] == 34;
+
+            if (hiding)
+            {
+                claimed = head[countStart] & 0x0f;
+                for (int i = countStart + 1; i < countEnd; ++i)
+                    claimed = (claimed << 8) | head[i];
+            }
+
+            inner->setPosition (0);
+        }
+
+        /** The sample count the header claims; 0 when unknown or not a FLAC stream. */
+        juce::int64 claimedLength() const noexcept { return (juce::int64) claimed; }
+
+        juce::int64 getTotalLength() override      { return inner->getTotalLength(); }
+        bool isExhausted() override                { return inner->isExhausted(); }
+        juce::int64 getPosition() override         { return inner->getPosition(); }
+        bool setPosition (juce::int64 position) override { return inner->setPosition (position); }
+
+        int read (void* destination, int bytes) override
+        {
+            const auto start = inner->getPosition();
+            const int got = inner->read (destination, bytes);
+
+            if (hiding)
+            {
+                auto* out = static_cast<juce::uint8*> (destination);
+                for (juce::int64 at = juce::jmax (start, (juce::int64) countStart);
+                     at < juce::jmin (start + got, (juce::int64) countEnd); ++at)
+                    out[at - start] &= (at == countStart ? 0xf0 : 0x00);
+            }
+
+            return got;
+        }
+
+    private:
+        // The 36-bit count takes the low half of byte 21 and bytes 22 to 25.
+        static constexpr int countStart = 21, countEnd = 26;
+
+        std::unique_ptr<juce::InputStream> inner;
+        bool hiding = false;
+        juce::uint64 claimed = 0;
     };
 
     /** An uncompressed reader's length cut to the frames the file holds after the start of its
@@ -77,16 +135,24 @@ void registerFormats (juce::AudioFormatManager& manager)
     manager.registerFormat (new FfmpegAudioFormat (FfmpegAudioFormat::Container::windowsMedia), false);
 }
 
-std::unique_ptr<juce::AudioFormatReader> openReader (juce::AudioFormatManager& manager, const juce::File& file)
+std::unique_ptr<juce::AudioFormatReader> openReader (juce::AudioFormatManager& manager, const juce::File& file, Length length)
 {
     for (auto* format : manager)
     {
         if (! format->canHandleFile (file))
             continue;
 
-        auto stream = RegularFileInputStream::open (file);
+        std::unique_ptr<juce::InputStream> stream = RegularFileInputStream::open (file);
         if (stream == nullptr)
             return {};
+
+        FlacLengthHidingStream* flac = nullptr;
+        if (length == Length::countDecodedFrames && dynamic_cast<juce::FlacAudioFormat*> (format) != nullptr)
+        {
+            auto hiding = std::make_unique<FlacLengthHidingStream> (std::move (stream));
+            flac = hiding.get();
+            stream = std::move (hiding);
+        }
 
         auto recording = std::make_unique<SeekRecordingStream> (std::move (stream));
         auto& seen = *recording;
@@ -96,6 +162,14 @@ std::unique_ptr<juce::AudioFormatReader> openReader (juce::AudioFormatManager& m
             std::unique_ptr<juce::AudioFormatReader> opened (reader);
             if (! limitToFramesHeld (*opened, seen, file.getSize()))
                 return {};
+
+            // A header that claims frames of a file holding none is no audio file at all.
+            if (flac != nullptr && flac->claimedLength() > 0)
+            {
+                if (opened->lengthInSamples <= 0)
+                    return {};
+                opened->lengthInSamples = juce::jmin (opened->lengthInSamples, flac->claimedLength());
+            }
 
             return opened;
         }

@@ -23,11 +23,20 @@ namespace ReferenceAudioFormats
     /** WAV, AIFF, FLAC, Ogg Vorbis and MP3 through JUCE; MP4 and Windows Media through FFmpeg. */
     void registerFormats (juce::AudioFormatManager& manager);
 
+    /** How far a reader's length is checked against the file's bytes. */
+    enum class Length
+    {
+        fromHeader,          // only the cheap checks: for a file whose length is already known
+        countDecodedFrames   // a FLAC file is decoded once to count the frames it holds
+    };
+
     /** A reader of the first format claiming the file's extension that can read it, opened on a
         regular file only (a FIFO, device or folder gives null without blocking). An uncompressed
-        reader's length is cut to the frames its file holds after the start of the audio data;
-        null when its header claims samples and the file holds none of them. */
-    std::unique_ptr<juce::AudioFormatReader> openReader (juce::AudioFormatManager& manager, const juce::File& file);
+        reader's length is cut to the frames its file holds after the start of the audio data, and
+        with countDecodedFrames a FLAC reader's to the frames that decode; null when its header
+        claims samples and the file holds none of them. */
+    std::unique_ptr<juce::AudioFormatReader> openReader (juce::AudioFormatManager& manager, const juce::File& file,
+                                                         Length length = Length::fromHeader);
 
     enum class HeaderCheck
     {

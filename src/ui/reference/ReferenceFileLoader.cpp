@@ -179,7 +179,9 @@ void ReferenceFileLoader::analyseFile (const ReferenceLoadRequest& request)
 
     try
     {
-        auto reader = ReferenceAudioFormats::openReader (formatManager, juce::File (request.path));
+        // The file's length is learnt here once; regions later read within it.
+        auto reader = ReferenceAudioFormats::openReader (formatManager, juce::File (request.path),
+                                                         ReferenceAudioFormats::Length::countDecodedFrames);
         const auto check = reader != nullptr ? ReferenceAudioFormats::checkHeader (*reader)
                                              : ReferenceAudioFormats::HeaderCheck::unsupported;
 

@@ -82,11 +82,11 @@ void ReferencePanel::buildControls()
         addAndMakeVisible (child);
     clearPill.setVisible (false);
 
-    sidechainToggle.juce::Button::onClick = [this] {
+    sidechainToggle.onClick = [this] {
         if (onSourceChanged)
             onSourceChanged (referenceSourceSidechain);
     };
-    fileToggle.juce::Button::onClick = [this] {
+    fileToggle.onClick = [this] {
         if (onSourceChanged)
             onSourceChanged (referenceSourceFile);
         if (filePath.isEmpty())
@@ -94,7 +94,7 @@ void ReferencePanel::buildControls()
     };
     fileNamePill.onClick = [this] { showRecentFilesMenu(); };
     clearPill.onClick = [this] { clearReference(); };
-    matchToggle.juce::Button::onClick = [this] {
+    matchToggle.onClick = [this] {
         updateLoudnessMatch (true);
         callStateChanged();
     };

@@ -41,7 +41,7 @@ TEST_F (EditorFrameClock, OneClockTicksEveryViewAndNoViewRunsItsOwnTimer)
     EXPECT_TRUE (e.getFrameClock().isRunning());
 
     for (auto* view : std::initializer_list<AudioVisualizerBase*> { &e.getAnalyzer(), &e.getOscilloscope(), &e.getWaterfall(),
-                                                                    &e.getStereoPanel(), &e.getLoudnessPanel() })
+                                                                    &e.getMeteringColumn().getStereoPanel(), &e.getMeteringColumn().getLoudnessPanel() })
         EXPECT_FALSE (view->isTimerRunning());
 
     auto& analyser = e.getAnalyzer();

@@ -3,6 +3,7 @@
 // the Ctrl gesture through both of the routes X11 reports it by.
 
 #include "EditorTestHelpers.h"
+#include "support/QuietXErrors.h"
 
 namespace
 {
@@ -98,14 +99,14 @@ TEST_F (EditorKeyRouting, TheGameTakesEveryKeyAndEscapeClosesIt)
 {
     auto& e = openEditor();
     e.toggleGameOverlay();
-    ASSERT_NE (e.getGameOverlay(), nullptr);
+    ASSERT_NE (e.getOverlays().getGameOverlay(), nullptr);
 
     const juce::KeyPress keys[] { typedV, juce::KeyPress ('q', juce::ModifierKeys::ctrlModifier, 0),
                                   juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0) };
     for (const auto& key : keys)
         EXPECT_TRUE (e.keyPressed (key, &e)) << key.getTextDescription();
     orvantis::test::dispatchPendingMessages();
-    EXPECT_NE (e.getGameOverlay(), nullptr);
+    EXPECT_NE (e.getOverlays().getGameOverlay(), nullptr);
     EXPECT_EQ (e.getViewMode(), 0);
 
     // The Ctrl gesture waits for the game as well.
@@ -115,7 +116,7 @@ TEST_F (EditorKeyRouting, TheGameTakesEveryKeyAndEscapeClosesIt)
 
     EXPECT_TRUE (e.keyPressed (escape(), &e));
     orvantis::test::dispatchPendingMessages();
-    EXPECT_EQ (e.getGameOverlay(), nullptr);
+    EXPECT_EQ (e.getOverlays().getGameOverlay(), nullptr);
     EXPECT_TRUE (e.keyPressed (typedV, &e));
     EXPECT_EQ (e.getViewMode(), 1);
 }
@@ -132,15 +133,15 @@ TEST_F (EditorKeyRouting, WithShortcutsOffOnlyEscapeStillClosesThePanels)
     EXPECT_FALSE (processor.listenToGhost.load());
 
     e.showPreferences();
-    ASSERT_NE (e.getPreferencePanel(), nullptr);
+    ASSERT_NE (e.getOverlays().getPreferencePanel(), nullptr);
     EXPECT_TRUE (e.keyPressed (escape(), &e));
-    EXPECT_FALSE (e.getPreferencePanel()->isVisible());
+    EXPECT_FALSE (e.getOverlays().getPreferencePanel()->isVisible());
 
     e.showCalibration();
     EXPECT_FALSE (e.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::altModifier, 0), &e));
-    EXPECT_TRUE (e.getCalibrationPanel()->isVisible());
+    EXPECT_TRUE (e.getOverlays().getCalibrationPanel()->isVisible());
     EXPECT_TRUE (e.keyPressed (escape(), &e));
-    EXPECT_FALSE (e.getCalibrationPanel()->isVisible());
+    EXPECT_FALSE (e.getOverlays().getCalibrationPanel()->isVisible());
 
     setKeyboardShortcutsEnabled (true);
     EXPECT_TRUE (e.keyPressed (typedV, &e));
@@ -202,9 +203,9 @@ TEST_F (EditorKeyRouting, CtrlBelongsToTheEditorOnlyWhileNoTextFieldHasTheFocus)
 {
     auto& e = openEditor();
     e.showCalibration();
-    ASSERT_NE (e.getCalibrationPanel(), nullptr);
+    ASSERT_NE (e.getOverlays().getCalibrationPanel(), nullptr);
     juce::TextEditor field;
-    e.getCalibrationPanel()->addChildComponent (field);
+    e.getOverlays().getCalibrationPanel()->addChildComponent (field);
     juce::Component otherWindow;
     juce::TextEditor dialogField;
     otherWindow.addChildComponent (dialogField);
@@ -214,7 +215,7 @@ TEST_F (EditorKeyRouting, CtrlBelongsToTheEditorOnlyWhileNoTextFieldHasTheFocus)
         { nullptr, true, "nothing focused" },
         { &e, true, "the editor" },
         { &e.getFooter().midPill, true, "a pill of the editor" },
-        { &e.getCalibrationPanel()->freqSlider, true, "a slider of the calibration panel" },
+        { &e.getOverlays().getCalibrationPanel()->freqSlider, true, "a slider of the calibration panel" },
         { &field, false, "a text field inside the editor" },
         { &dialogField, false, "a dialog's text field" },
         { &otherWindow, false, "another window" },
@@ -244,4 +245,42 @@ TEST_F (EditorKeyRouting, RTogglesListeningOnlyWithASourceAndTheTickReportsItThr
     processor.ghostActive.store (false);
     e.timerCallback();
     EXPECT_FALSE (e.getFooter().isGhostSourceAvailable());
+}
+
+// The same gesture with the keyboard focus really in a text field of the editor's: Ctrl+A in the
+// preset name selects the text and switches nothing.
+TEST_F (EditorKeyRouting, CtrlInTheFocusedPresetNameFieldLeavesListeningAlone)
+{
+    orvantis::test::ScopedQuietXErrors quietX;
+    auto& e = openEditor();
+    e.addToDesktop (0);
+    e.setVisible (true);
+    fakeCtrlAndSource (e);
+
+    e.showSavePresetDialog();
+    juce::TextEditor* nameField = nullptr;
+    for (auto* child : e.getContentRoot().getChildren())
+        if (auto* dialog = dynamic_cast<SavePresetDialog*> (child))
+            nameField = &dialog->getNameEditor();
+    ASSERT_NE (nameField, nullptr);
+    for (int i = 0; i < 100 && ! nameField->hasKeyboardFocus (false); ++i)
+    {
+        juce::Thread::sleep (5);
+        orvantis::test::dispatchPendingMessages();
+    }
+    ASSERT_TRUE (nameField->hasKeyboardFocus (false)) << "the name field never took the focus";
+
+    pressAndReleaseCtrl (e);
+    EXPECT_FALSE (processor.listenToGhost.load());
+    EXPECT_FALSE (e.getFooter().ghostPill.active);
+
+    // Closed, the field gives the focus back and Ctrl is the editor's again.
+    ASSERT_NE (juce::Component::getCurrentlyModalComponent(), nullptr);
+    juce::Component::getCurrentlyModalComponent()->exitModalState (0);
+    orvantis::test::dispatchPendingMessages();
+    e.grabKeyboardFocus();
+    pressAndReleaseCtrl (e);
+    EXPECT_TRUE (processor.listenToGhost.load());
+
+    e.removeFromDesktop();
 }

@@ -30,9 +30,9 @@ juce::Component* partNamed (OrvantisAudioProcessorEditor& e, const juce::String&
     if (name == "footer")   return &e.getFooter();
     if (name == "hints")    return &e.getHintBar();
     if (name == "strip")    return &e.getReferencePanel();
-    if (name == "divider")  return &e.getDivider();
-    if (name == "stereo")   return &e.getStereoPanel();
-    if (name == "loudness") return &e.getLoudnessPanel();
+    if (name == "divider")  return &e.getMeteringColumn().getDivider();
+    if (name == "stereo")   return &e.getMeteringColumn().getStereoPanel();
+    if (name == "loudness") return &e.getMeteringColumn().getLoudnessPanel();
     return nullptr;
 }
 
@@ -43,7 +43,7 @@ TEST_F (EditorLayout, EveryArrangementPlacesThePartsWhereTheyBelong)
         { "plain", [] (auto&) {},
           { { "header", { 12, 0, 1076, 40 } }, { "view", { 12, 40, 1076, 484 } },
             { "footer", { 12, 524, 1076, 52 } }, { "hints", { 0, 576, 1100, 24 } } } },
-        { "reference strip open", [] (auto& e) { e.getFooter().refPill.juce::Button::onClick(); },
+        { "reference strip open", [] (auto& e) { e.getFooter().refPill.onClick(); },
           { { "view", { 12, 40, 1076, 428 } }, { "strip", { 12, 468, 1076, 56 } }, { "footer", { 12, 524, 1076, 52 } } } },
         { "stereo panel", [] (auto& e) { e.getFooter().stereoPill.setToggleState (true, juce::sendNotificationSync); },
           { { "view", { 12, 40, 891, 484 } }, { "divider", { 903, 40, 5, 484 } }, { "stereo", { 908, 40, 180, 484 } } } },
@@ -79,11 +79,11 @@ TEST_F (EditorLayout, BothMeterPanelsStackTheLoudnessPanelOnTop)
     auto& e = openEditor();
     // The pills switch each other off; the column still handles both.
     e.getFooter().stereoPill.setToggleState (true, juce::sendNotificationSync);
-    e.getLoudnessPanel().setVisible (true);
+    e.getMeteringColumn().getLoudnessPanel().setVisible (true);
     e.getFooter().lufsPill.setToggleState (true, juce::sendNotificationSync);
-    EXPECT_FALSE (e.getStereoPanel().isVisible());
+    EXPECT_FALSE (e.getMeteringColumn().getStereoPanel().isVisible());
     EXPECT_FALSE (e.getFooter().stereoPill.getToggleState());
-    EXPECT_EQ (e.getLoudnessPanel().getBounds(), Rect (908, 40, 180, 484));
+    EXPECT_EQ (e.getMeteringColumn().getLoudnessPanel().getBounds(), Rect (908, 40, 180, 484));
 }
 
 TEST_F (EditorLayout, FullScreenHidesTheBarsAndLeavingItRestoresThem)
@@ -93,15 +93,15 @@ TEST_F (EditorLayout, FullScreenHidesTheBarsAndLeavingItRestoresThem)
     e.setFullScreen (true);
     EXPECT_FALSE (e.getHeader()->isVisible());
     EXPECT_FALSE (e.getFooter().isVisible());
-    EXPECT_FALSE (e.getStereoPanel().isVisible());
-    EXPECT_FALSE (e.getDivider().isVisible());
+    EXPECT_FALSE (e.getMeteringColumn().getStereoPanel().isVisible());
+    EXPECT_FALSE (e.getMeteringColumn().getDivider().isVisible());
     EXPECT_TRUE (e.getHintBar().isVisible());
 
     e.setFullScreen (false);
     EXPECT_TRUE (e.getHeader()->isVisible());
     EXPECT_TRUE (e.getFooter().isVisible());
-    EXPECT_TRUE (e.getStereoPanel().isVisible());
-    EXPECT_EQ (e.getStereoPanel().getBounds(), Rect (908, 40, 180, 484));
+    EXPECT_TRUE (e.getMeteringColumn().getStereoPanel().isVisible());
+    EXPECT_EQ (e.getMeteringColumn().getStereoPanel().getBounds(), Rect (908, 40, 180, 484));
 }
 
 TEST_F (EditorLayout, TheUiScaleIsOneTransformOfTheContentRoot)
@@ -123,7 +123,7 @@ TEST_F (EditorLayout, DraggingTheDividerResizesTheColumnInUnscaledPixelsWithinIt
     auto& e = openEditor();
     e.setUiScale (2.0f);
     e.getFooter().stereoPill.setToggleState (true, juce::sendNotificationSync);
-    auto& divider = e.getDivider();
+    auto& divider = e.getMeteringColumn().getDivider();
 
     const struct { float from, to; int width; } drags[] {
         { 400.0f, 385.0f, 195 },   // 15 px of the scaled divider are 30 screen px: 15 wider
@@ -136,8 +136,8 @@ TEST_F (EditorLayout, DraggingTheDividerResizesTheColumnInUnscaledPixelsWithinIt
         divider.mouseDown (makeMouseEvent (divider, d.from, 10.0f));
         divider.mouseDrag (makeMouseEvent (divider, d.to, 10.0f));
         divider.mouseUp (makeMouseEvent (divider, d.to, 10.0f));
-        EXPECT_EQ (e.getMeteringWidth(), d.width) << d.from << " -> " << d.to;
-        EXPECT_EQ (e.getStereoPanel().getWidth(), d.width);
+        EXPECT_EQ (e.getMeteringColumn().getWidth(), d.width) << d.from << " -> " << d.to;
+        EXPECT_EQ (e.getMeteringColumn().getStereoPanel().getWidth(), d.width);
     }
 }
 
@@ -145,84 +145,41 @@ TEST_F (EditorLayout, OverlayPanelsSitAtTheirPlacesAboveABackdrop)
 {
     auto& e = openEditor();
     e.showCalibration();
-    ASSERT_NE (e.getCalibrationPanel(), nullptr);
-    EXPECT_EQ (e.getCalibrationPanel()->getBounds(), Rect (472, 36, 620, 450));
-    ASSERT_NE (e.getBackdrop(), nullptr);
-    EXPECT_EQ (e.getBackdrop()->getBounds(), Rect (0, 0, 1100, 600));
+    ASSERT_NE (e.getOverlays().getCalibrationPanel(), nullptr);
+    EXPECT_EQ (e.getOverlays().getCalibrationPanel()->getBounds(), Rect (472, 36, 620, 450));
+    ASSERT_NE (e.getOverlays().getBackdrop(), nullptr);
+    EXPECT_EQ (e.getOverlays().getBackdrop()->getBounds(), Rect (0, 0, 1100, 600));
 
     // Opening the settings closes calibration first; both share one backdrop.
     e.showPreferences();
-    ASSERT_NE (e.getPreferencePanel(), nullptr);
-    EXPECT_EQ (e.getPreferencePanel()->getBounds(), Rect (472, 36, 620, 550));
-    EXPECT_FALSE (e.getCalibrationPanel()->isVisible());
+    ASSERT_NE (e.getOverlays().getPreferencePanel(), nullptr);
+    EXPECT_EQ (e.getOverlays().getPreferencePanel()->getBounds(), Rect (472, 36, 620, 550));
+    EXPECT_FALSE (e.getOverlays().getCalibrationPanel()->isVisible());
     dispatchPendingMessages();
-    EXPECT_EQ (e.getCalibrationPanel(), nullptr);
-    ASSERT_NE (e.getBackdrop(), nullptr);
-    EXPECT_TRUE (e.getBackdrop()->isVisible());
+    EXPECT_EQ (e.getOverlays().getCalibrationPanel(), nullptr);
+    ASSERT_NE (e.getOverlays().getBackdrop(), nullptr);
+    EXPECT_TRUE (e.getOverlays().getBackdrop()->isVisible());
 
     // A click outside the panel cancels it.
-    e.getBackdrop()->mouseDown (makeMouseEvent (*e.getBackdrop(), 20.0f, 20.0f));
-    EXPECT_FALSE (e.getPreferencePanel()->isVisible());
+    e.getOverlays().getBackdrop()->mouseDown (makeMouseEvent (*e.getOverlays().getBackdrop(), 20.0f, 20.0f));
+    EXPECT_FALSE (e.getOverlays().getPreferencePanel()->isVisible());
     dispatchPendingMessages();
-    EXPECT_EQ (e.getPreferencePanel(), nullptr);
-    EXPECT_EQ (e.getBackdrop(), nullptr);
-}
-
-TEST_F (EditorLayout, APanelReopenedBeforeItsDestructionSurvives)
-{
-    auto& e = openEditor();
-    e.showCalibration();
-    e.getCalibrationPanel()->onClose();
-    e.showCalibration();
-    auto* reopened = e.getCalibrationPanel();
-    ASSERT_NE (reopened, nullptr);
-
-    dispatchPendingMessages();
-    EXPECT_EQ (e.getCalibrationPanel(), reopened);
-    EXPECT_TRUE (reopened->isVisible());
-    ASSERT_NE (e.getBackdrop(), nullptr);
-    EXPECT_TRUE (e.getBackdrop()->isVisible());
-
-    // A second CAL click closes it, and this time it goes.
-    e.showCalibration();
-    dispatchPendingMessages();
-    EXPECT_EQ (e.getCalibrationPanel(), nullptr);
-}
-
-TEST_F (EditorLayout, AClosedPanelWhoseEditorIsGoneIsNotTouched)
-{
-    auto& e = openEditor();
-    e.showCalibration();
-    const juce::Component::SafePointer<juce::Component> closed (e.getCalibrationPanel());
-    e.getCalibrationPanel()->onClose();
-    closeEditor();
-    EXPECT_EQ (closed.getComponent(), nullptr);  // went with its editor
-
-    // A new editor, quite possibly at the old one's address, opens its own panel before the old
-    // destruction runs: that destruction finds no editor and leaves the new panel alone.
-    auto& next = openEditor();
-    next.showCalibration();
-    auto* open = next.getCalibrationPanel();
-    ASSERT_NE (open, nullptr);
-    dispatchPendingMessages();
-    EXPECT_EQ (next.getCalibrationPanel(), open);
-    EXPECT_TRUE (open->isVisible());
-    ASSERT_NE (next.getBackdrop(), nullptr);
-    EXPECT_TRUE (next.getBackdrop()->isVisible());
+    EXPECT_EQ (e.getOverlays().getPreferencePanel(), nullptr);
+    EXPECT_EQ (e.getOverlays().getBackdrop(), nullptr);
 }
 
 TEST_F (EditorLayout, TheGameOverlayCoversTheContentAndGoesAsynchronously)
 {
     auto& e = openEditor();
     e.toggleGameOverlay();
-    ASSERT_NE (e.getGameOverlay(), nullptr);
-    EXPECT_EQ (e.getGameOverlay()->getBounds(), Rect (0, 0, 1100, 600));
+    ASSERT_NE (e.getOverlays().getGameOverlay(), nullptr);
+    EXPECT_EQ (e.getOverlays().getGameOverlay()->getBounds(), Rect (0, 0, 1100, 600));
 
     EXPECT_TRUE (e.keyPressed (juce::KeyPress ('v'), &e));  // every key is the game's
     EXPECT_TRUE (e.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), &e));
-    EXPECT_NE (e.getGameOverlay(), nullptr);
+    EXPECT_NE (e.getOverlays().getGameOverlay(), nullptr);
     dispatchPendingMessages();
-    EXPECT_EQ (e.getGameOverlay(), nullptr);
+    EXPECT_EQ (e.getOverlays().getGameOverlay(), nullptr);
 }
 
 TEST_F (EditorLayout, TheDropOverlayAndTheDividerPaintTheirMarks)
@@ -260,14 +217,14 @@ TEST_F (EditorLayout, EscapeClosesTheOpenPanelAndIsOtherwiseLeftToTheShortcuts)
 
     e.showCalibration();
     EXPECT_TRUE (e.keyPressed (escape, &e));
-    EXPECT_FALSE (e.getCalibrationPanel()->isVisible());
+    EXPECT_FALSE (e.getOverlays().getCalibrationPanel()->isVisible());
 
     e.showPreferences();
     EXPECT_TRUE (e.keyPressed (escape, &e));
-    EXPECT_FALSE (e.getPreferencePanel()->isVisible());
+    EXPECT_FALSE (e.getOverlays().getPreferencePanel()->isVisible());
     orvantis::test::dispatchPendingMessages();
-    EXPECT_EQ (e.getPreferencePanel(), nullptr);
-    EXPECT_EQ (e.getCalibrationPanel(), nullptr);
+    EXPECT_EQ (e.getOverlays().getPreferencePanel(), nullptr);
+    EXPECT_EQ (e.getOverlays().getCalibrationPanel(), nullptr);
 
     // While a key is being captured, every key goes to the capture first.
     bool captured = false;
@@ -275,7 +232,7 @@ TEST_F (EditorLayout, EscapeClosesTheOpenPanelAndIsOtherwiseLeftToTheShortcuts)
     e.showCalibration();
     EXPECT_TRUE (e.keyPressed (escape, &e));
     EXPECT_TRUE (captured);
-    EXPECT_TRUE (e.getCalibrationPanel()->isVisible());
+    EXPECT_TRUE (e.getOverlays().getCalibrationPanel()->isVisible());
 }
 }
 

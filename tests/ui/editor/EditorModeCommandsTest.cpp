@@ -110,7 +110,7 @@ TEST_F (EditorModeCommands, ZFreezesAndUnfreezesAllThreeViewsWithoutThePillsOwnA
     auto& e = openEditor();
     auto& freezePill = e.getFooter().freezePill;
     int pillActions = 0;
-    freezePill.juce::Button::onClick = [&] { ++pillActions; };
+    freezePill.onClick = [&] { ++pillActions; };
 
     for (const bool frozen : { true, false })
     {

@@ -22,35 +22,35 @@ TEST_F (EditorPanelCommands, SettingsAndCalibrationSwapAndSettingsAgainCancels)
 {
     auto& e = openEditor();
     e.showCalibration();
-    ASSERT_NE (e.getCalibrationPanel(), nullptr);
+    ASSERT_NE (e.getOverlays().getCalibrationPanel(), nullptr);
 
     e.showPreferences();
-    ASSERT_NE (e.getPreferencePanel(), nullptr);
-    EXPECT_TRUE (e.getPreferencePanel()->isVisible());
-    EXPECT_FALSE (e.getCalibrationPanel()->isVisible());
+    ASSERT_NE (e.getOverlays().getPreferencePanel(), nullptr);
+    EXPECT_TRUE (e.getOverlays().getPreferencePanel()->isVisible());
+    EXPECT_FALSE (e.getOverlays().getCalibrationPanel()->isVisible());
     dispatchPendingMessages();
-    EXPECT_EQ (e.getCalibrationPanel(), nullptr);
-    EXPECT_TRUE (e.getBackdrop() != nullptr && e.getBackdrop()->isVisible());
-    EXPECT_EQ (e.getPreferencePanel()->getBounds(), juce::Rectangle<int> (e.getContentRoot().getWidth() - 628, 36, 620, 550));
+    EXPECT_EQ (e.getOverlays().getCalibrationPanel(), nullptr);
+    EXPECT_TRUE (e.getOverlays().getBackdrop() != nullptr && e.getOverlays().getBackdrop()->isVisible());
+    EXPECT_EQ (e.getOverlays().getPreferencePanel()->getBounds(), juce::Rectangle<int> (e.getContentRoot().getWidth() - 628, 36, 620, 550));
 
     // The backdrop leaves the header's pills reachable, so that they can switch between panels.
     const auto headerCentre = e.getHeader()->getBounds().getCentre();
-    EXPECT_FALSE (e.getBackdrop()->hitTest (headerCentre.x, headerCentre.y));
-    EXPECT_TRUE (e.getBackdrop()->hitTest (headerCentre.x, e.getHeader()->getBottom() + 10));
+    EXPECT_FALSE (e.getOverlays().getBackdrop()->hitTest (headerCentre.x, headerCentre.y));
+    EXPECT_TRUE (e.getOverlays().getBackdrop()->hitTest (headerCentre.x, e.getHeader()->getBottom() + 10));
 
     // The header's CAL pill swaps back.
     e.getHeader()->calPill.triggerClick();
     dispatchPendingMessages();
-    EXPECT_EQ (e.getPreferencePanel(), nullptr);
-    ASSERT_NE (e.getCalibrationPanel(), nullptr);
+    EXPECT_EQ (e.getOverlays().getPreferencePanel(), nullptr);
+    ASSERT_NE (e.getOverlays().getCalibrationPanel(), nullptr);
 
     e.getHeader()->settingsPill.triggerClick();
     dispatchPendingMessages();
-    ASSERT_NE (e.getPreferencePanel(), nullptr);
+    ASSERT_NE (e.getOverlays().getPreferencePanel(), nullptr);
     e.getHeader()->settingsPill.triggerClick();
     dispatchPendingMessages();
-    EXPECT_EQ (e.getPreferencePanel(), nullptr);
-    EXPECT_EQ (e.getBackdrop(), nullptr);
+    EXPECT_EQ (e.getOverlays().getPreferencePanel(), nullptr);
+    EXPECT_EQ (e.getOverlays().getBackdrop(), nullptr);
 }
 
 TEST_F (EditorPanelCommands, AboutTogglesReopensAndClosesFromTheBackdrop)
@@ -58,9 +58,9 @@ TEST_F (EditorPanelCommands, AboutTogglesReopensAndClosesFromTheBackdrop)
     auto& e = openEditor();
     e.showPreferences();
     e.getHeader()->handleHelpMenuResult (1);
-    auto* first = e.getAboutPanel();
+    auto* first = e.getOverlays().getAboutPanel();
     ASSERT_NE (first, nullptr);
-    EXPECT_FALSE (e.getPreferencePanel()->isVisible());
+    EXPECT_FALSE (e.getOverlays().getPreferencePanel()->isVisible());
     EXPECT_EQ (first->getBounds().getCentre(), e.getContentRoot().getLocalBounds().getCentre());
     EXPECT_EQ (first->getVersionLabel().getText(), "Version 1.3.8");
 
@@ -68,34 +68,34 @@ TEST_F (EditorPanelCommands, AboutTogglesReopensAndClosesFromTheBackdrop)
     e.showAbout();
     EXPECT_FALSE (first->isVisible());
     e.showAbout();
-    auto* second = e.getAboutPanel();
+    auto* second = e.getOverlays().getAboutPanel();
     ASSERT_NE (second, nullptr);
     dispatchPendingMessages();
-    ASSERT_EQ (e.getAboutPanel(), second);
+    ASSERT_EQ (e.getOverlays().getAboutPanel(), second);
     EXPECT_TRUE (second->isVisible());
-    ASSERT_NE (e.getBackdrop(), nullptr);
-    EXPECT_TRUE (e.getBackdrop()->isVisible());
+    ASSERT_NE (e.getOverlays().getBackdrop(), nullptr);
+    EXPECT_TRUE (e.getOverlays().getBackdrop()->isVisible());
 
     // A click inside the panel goes to the panel; one on the backdrop closes it.
     clickAt (*second, 20, 20);
     EXPECT_TRUE (second->isVisible());
-    clickAt (*e.getBackdrop(), 5, 5);
+    clickAt (*e.getOverlays().getBackdrop(), 5, 5);
     EXPECT_FALSE (second->isVisible());
     dispatchPendingMessages();
-    EXPECT_EQ (e.getAboutPanel(), nullptr);
+    EXPECT_EQ (e.getOverlays().getAboutPanel(), nullptr);
 
     // Escape reaches the editor when the menu left the focus elsewhere; it closes the panel too.
     e.showAbout();
-    ASSERT_NE (e.getAboutPanel(), nullptr);
+    ASSERT_NE (e.getOverlays().getAboutPanel(), nullptr);
     EXPECT_TRUE (e.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), nullptr));
-    EXPECT_FALSE (e.getAboutPanel()->isVisible());
+    EXPECT_FALSE (e.getOverlays().getAboutPanel()->isVisible());
     dispatchPendingMessages();
 
     // Settings and calibration close the about panel.
     e.showAbout();
     e.showCalibration();
     dispatchPendingMessages();
-    EXPECT_EQ (e.getAboutPanel(), nullptr);
+    EXPECT_EQ (e.getOverlays().getAboutPanel(), nullptr);
 }
 
 TEST_F (EditorPanelCommands, AHeaderActionThatOpensSomethingClosesTheOpenPanelFirst)
@@ -113,9 +113,9 @@ TEST_F (EditorPanelCommands, AHeaderActionThatOpensSomethingClosesTheOpenPanelFi
     };
     struct Panel { const char* name; std::function<void()> open; std::function<bool()> shown; };
     const Panel panels[] = {
-        { "about", [&] { e.showAbout(); }, [&] { return e.getAboutPanel() != nullptr && e.getAboutPanel()->isVisible(); } },
-        { "settings", [&] { e.showPreferences(); }, [&] { return e.getPreferencePanel() != nullptr && e.getPreferencePanel()->isVisible(); } },
-        { "calibration", [&] { e.showCalibration(); }, [&] { return e.getCalibrationPanel() != nullptr && e.getCalibrationPanel()->isVisible(); } },
+        { "about", [&] { e.showAbout(); }, [&] { return e.getOverlays().getAboutPanel() != nullptr && e.getOverlays().getAboutPanel()->isVisible(); } },
+        { "settings", [&] { e.showPreferences(); }, [&] { return e.getOverlays().getPreferencePanel() != nullptr && e.getOverlays().getPreferencePanel()->isVisible(); } },
+        { "calibration", [&] { e.showCalibration(); }, [&] { return e.getOverlays().getCalibrationPanel() != nullptr && e.getOverlays().getCalibrationPanel()->isVisible(); } },
     };
 
     for (const auto& action : actions)
@@ -125,9 +125,9 @@ TEST_F (EditorPanelCommands, AHeaderActionThatOpensSomethingClosesTheOpenPanelFi
             ASSERT_TRUE (panel.shown()) << panel.name;
             action.run();
             EXPECT_FALSE (panel.shown()) << action.name << " over " << panel.name;
-            EXPECT_TRUE (e.getBackdrop() == nullptr || ! e.getBackdrop()->isVisible()) << action.name << " over " << panel.name;
+            EXPECT_TRUE (e.getOverlays().getBackdrop() == nullptr || ! e.getOverlays().getBackdrop()->isVisible()) << action.name << " over " << panel.name;
             juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-            if (e.getGameOverlay() != nullptr)
+            if (e.getOverlays().getGameOverlay() != nullptr)
                 e.closeGameOverlay();
             dispatchPendingMessages();
         }
@@ -242,7 +242,7 @@ TEST_F (EditorPanelCommands, HelpLinksOpenTheMakersPagesThroughTheOpener)
     e.getHeader()->handleHelpMenuResult (2);
     e.getHeader()->handleHelpMenuResult (3);
     e.showAbout();
-    e.getAboutPanel()->getLink().triggerClick();
+    e.getOverlays().getAboutPanel()->getLink().triggerClick();
     dispatchPendingMessages();
     EXPECT_EQ (opened, (juce::StringArray { "https://example.test/plugins/orvantis.html#download",
                                             "https://example.test/documentation.html", "https://example.test" }));

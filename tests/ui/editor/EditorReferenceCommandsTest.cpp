@@ -231,19 +231,19 @@ TEST_F (EditorReferenceCommands, TheMeterPillsAndSlot18KeepOneMeterPanelShown)
             }
         }
 
-        EXPECT_EQ (e.isStereoPanelShown(), c.stereoShown) << c.what;
-        EXPECT_EQ (e.getStereoPanel().isVisible(), c.stereoShown) << c.what;
+        EXPECT_EQ (e.getMeteringColumn().isStereoShown(), c.stereoShown) << c.what;
+        EXPECT_EQ (e.getMeteringColumn().getStereoPanel().isVisible(), c.stereoShown) << c.what;
         EXPECT_EQ (footer.stereoPill.getToggleState(), c.stereoShown) << c.what;
-        EXPECT_EQ (e.isLoudnessPanelShown(), c.loudnessShown) << c.what;
-        EXPECT_EQ (e.getLoudnessPanel().isVisible(), c.loudnessShown) << c.what;
+        EXPECT_EQ (e.getMeteringColumn().isLoudnessShown(), c.loudnessShown) << c.what;
+        EXPECT_EQ (e.getMeteringColumn().getLoudnessPanel().isVisible(), c.loudnessShown) << c.what;
         EXPECT_EQ (footer.lufsPill.getToggleState(), c.loudnessShown) << c.what;
 
         const bool column = c.stereoShown || c.loudnessShown;
-        EXPECT_EQ (e.getDivider().isVisible(), column) << c.what;
+        EXPECT_EQ (e.getMeteringColumn().getDivider().isVisible(), column) << c.what;
         if (column)
         {
-            auto& shown = c.stereoShown ? static_cast<juce::Component&> (e.getStereoPanel()) : e.getLoudnessPanel();
-            EXPECT_EQ (shown.getWidth(), e.getMeteringWidth()) << c.what;
+            auto& shown = c.stereoShown ? static_cast<juce::Component&> (e.getMeteringColumn().getStereoPanel()) : e.getMeteringColumn().getLoudnessPanel();
+            EXPECT_EQ (shown.getWidth(), e.getMeteringColumn().getWidth()) << c.what;
             EXPECT_EQ (shown.getHeight(), e.getAnalyzer().getHeight()) << c.what;
         }
         closeEditor();
@@ -254,27 +254,27 @@ TEST_F (EditorReferenceCommands, TheSettingsPanelsMeterChoicesReachThePanelsAndT
 {
     auto& e = openEditor();
     e.showPreferences();
-    auto* prefs = e.getPreferencePanel();
+    auto* prefs = e.getOverlays().getPreferencePanel();
     ASSERT_NE (prefs, nullptr);
 
     prefs->onLufsUnitChanged (2);
-    EXPECT_EQ (e.getLoudnessPanel().getUnit(), LoudnessUnit::dbfs);
+    EXPECT_EQ (e.getMeteringColumn().getLoudnessPanel().getUnit(), LoudnessUnit::dbfs);
     EXPECT_EQ (getLastLufsUnit(), 2);
 
     prefs->onLufsUnitChanged (-1);  // the start-up choice "last unit"
-    EXPECT_EQ (e.getLoudnessPanel().getUnit(), LoudnessUnit::dbfs);
+    EXPECT_EQ (e.getMeteringColumn().getLoudnessPanel().getUnit(), LoudnessUnit::dbfs);
     EXPECT_EQ (getLastLufsUnit(), 2);
 
     prefs->onLufsScaleChanged (-30.0f, 0.0f);
     prefs->onLufsTargetChanged (-14.0f);
-    EXPECT_FLOAT_EQ (e.getLoudnessPanel().getScaleMin(), -30.0f);
-    EXPECT_FLOAT_EQ (e.getLoudnessPanel().getScaleMax(), 0.0f);
-    EXPECT_FLOAT_EQ (e.getLoudnessPanel().getTarget(), -14.0f);
+    EXPECT_FLOAT_EQ (e.getMeteringColumn().getLoudnessPanel().getScaleMin(), -30.0f);
+    EXPECT_FLOAT_EQ (e.getMeteringColumn().getLoudnessPanel().getScaleMax(), 0.0f);
+    EXPECT_FLOAT_EQ (e.getMeteringColumn().getLoudnessPanel().getTarget(), -14.0f);
 
     prefs->onLufsResetOnPlayChanged (true);
     EXPECT_TRUE (processor.resetLoudnessOnPlay.load());
     prefs->onGoniometerModeChanged (GoniometerMode::polar);
-    EXPECT_EQ (e.getStereoPanel().getGoniometerMode(), GoniometerMode::polar);
+    EXPECT_EQ (e.getMeteringColumn().getStereoPanel().getGoniometerMode(), GoniometerMode::polar);
 
     // Only the unit choice writes a setting: the panel stores its own pages.
     EXPECT_TRUE (rawValue ("lufsTarget").isVoid());

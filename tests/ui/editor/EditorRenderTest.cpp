@@ -43,7 +43,7 @@ TEST_F (EditorRender, EveryArrangementPaintsTheWholeWindow)
         { "metering-strip-scale-1.5", 1.5f, [] (auto& e)
           {
               e.getFooter().stereoPill.setToggleState (true, juce::sendNotificationSync);
-              e.getFooter().refPill.juce::Button::onClick();
+              e.getFooter().refPill.onClick();
           } },
         { "calibration", 1.0f, [] (auto& e) { e.showCalibration(); } },
         { "fullscreen-scope", 1.0f, [] (auto& e) { e.setViewMode (1); e.setFullScreen (true); } },

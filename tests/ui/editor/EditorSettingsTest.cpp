@@ -35,38 +35,38 @@ TEST_F (EditorSettings, StoredValuesAreReadWithTheirRulesAtConstruction)
           { { "meteringVisible", "1" }, { "lufsVisible", "1" } },
           [] (OrvantisAudioProcessorEditor& e)
           {
-              EXPECT_TRUE (e.getStereoPanel().isVisible());
+              EXPECT_TRUE (e.getMeteringColumn().getStereoPanel().isVisible());
               EXPECT_TRUE (e.getFooter().stereoPill.getToggleState());
-              EXPECT_FALSE (e.getLoudnessPanel().isVisible());
+              EXPECT_FALSE (e.getMeteringColumn().getLoudnessPanel().isVisible());
               EXPECT_FALSE (e.getFooter().lufsPill.getToggleState());
           } },
         { "loudness panel alone", { { "lufsVisible", "1" } },
           [] (OrvantisAudioProcessorEditor& e)
           {
-              EXPECT_TRUE (e.getLoudnessPanel().isVisible());
+              EXPECT_TRUE (e.getMeteringColumn().getLoudnessPanel().isVisible());
               EXPECT_TRUE (e.getFooter().lufsPill.getToggleState());
-              EXPECT_FALSE (e.getStereoPanel().isVisible());
+              EXPECT_FALSE (e.getMeteringColumn().getStereoPanel().isVisible());
           } },
         { "start-up unit wins over the last unit", { { "lufsStartupUnit", "2" }, { "lufsUnit", "1" } },
-          [] (auto& e) { EXPECT_EQ (e.getLoudnessPanel().getUnit(), LoudnessUnit::dbfs); } },
+          [] (auto& e) { EXPECT_EQ (e.getMeteringColumn().getLoudnessPanel().getUnit(), LoudnessUnit::dbfs); } },
         { "last unit when the start-up unit is -1", { { "lufsStartupUnit", "-1" }, { "lufsUnit", "1" } },
-          [] (auto& e) { EXPECT_EQ (e.getLoudnessPanel().getUnit(), LoudnessUnit::lu); } },
+          [] (auto& e) { EXPECT_EQ (e.getMeteringColumn().getLoudnessPanel().getUnit(), LoudnessUnit::lu); } },
         { "a last unit out of range gives LUFS", { { "lufsUnit", "7" }, { "lufsRelative", "1" } },
-          [] (auto& e) { EXPECT_EQ (e.getLoudnessPanel().getUnit(), LoudnessUnit::lufs); } },
+          [] (auto& e) { EXPECT_EQ (e.getMeteringColumn().getLoudnessPanel().getUnit(), LoudnessUnit::lufs); } },
         { "the older relative flag when no last unit exists", { { "lufsRelative", "1" } },
-          [] (auto& e) { EXPECT_EQ (e.getLoudnessPanel().getUnit(), LoudnessUnit::lu); } },
+          [] (auto& e) { EXPECT_EQ (e.getMeteringColumn().getLoudnessPanel().getUnit(), LoudnessUnit::lu); } },
         { "the loudness scale pair and target", { { "lufsScaleMin", "-30" }, { "lufsScaleMax", "0" }, { "lufsTarget", "-14" } },
           [] (auto& e)
           {
-              EXPECT_FLOAT_EQ (e.getLoudnessPanel().getScaleMin(), -30.0f);
-              EXPECT_FLOAT_EQ (e.getLoudnessPanel().getScaleMax(), 0.0f);
-              EXPECT_FLOAT_EQ (e.getLoudnessPanel().getTarget(), -14.0f);
+              EXPECT_FLOAT_EQ (e.getMeteringColumn().getLoudnessPanel().getScaleMin(), -30.0f);
+              EXPECT_FLOAT_EQ (e.getMeteringColumn().getLoudnessPanel().getScaleMax(), 0.0f);
+              EXPECT_FLOAT_EQ (e.getMeteringColumn().getLoudnessPanel().getTarget(), -14.0f);
           } },
         { "a reversed scale pair keeps the defaults", { { "lufsScaleMin", "5" }, { "lufsScaleMax", "-5" } },
           [] (auto& e)
           {
-              EXPECT_FLOAT_EQ (e.getLoudnessPanel().getScaleMin(), -15.0f);
-              EXPECT_FLOAT_EQ (e.getLoudnessPanel().getScaleMax(), 2.0f);
+              EXPECT_FLOAT_EQ (e.getMeteringColumn().getLoudnessPanel().getScaleMin(), -15.0f);
+              EXPECT_FLOAT_EQ (e.getMeteringColumn().getLoudnessPanel().getScaleMax(), 2.0f);
           } },
         { "900 wide at scale 1.5", { { "editorWidth", "900" }, { "uiScale", "1.5" } },
           [] (OrvantisAudioProcessorEditor& e)
@@ -84,11 +84,11 @@ TEST_F (EditorSettings, StoredValuesAreReadWithTheirRulesAtConstruction)
           } },
         { "a huge size is clamped", { { "editorWidth", "5000" }, { "editorHeight", "100" } },
           [] (auto& e) { EXPECT_EQ (e.getWidth(), 2200); EXPECT_EQ (e.getHeight(), 600); } },
-        { "metering width is clamped", { { "meteringPanelW", "500" } }, [] (auto& e) { EXPECT_EQ (e.getMeteringWidth(), 320); } },
+        { "metering width is clamped", { { "meteringPanelW", "500" } }, [] (auto& e) { EXPECT_EQ (e.getMeteringColumn().getWidth(), 320); } },
         { "goniometer mode and reset on play", { { "goniometerMode", "1" }, { "lufsResetOnPlay", "1" } },
           [this] (auto& e)
           {
-              EXPECT_EQ (e.getStereoPanel().getGoniometerMode(), GoniometerMode::polar);
+              EXPECT_EQ (e.getMeteringColumn().getStereoPanel().getGoniometerMode(), GoniometerMode::polar);
               EXPECT_TRUE (processor.resetLoudnessOnPlay.load());
           } },
         { "scope and analyser switches", { { "splitView", "1" }, { "scopeDbCursor", "0" }, { "splitSpectrum", "1" }, { "displayBrightness", "3" } },
@@ -105,11 +105,11 @@ TEST_F (EditorSettings, StoredValuesAreReadWithTheirRulesAtConstruction)
               EXPECT_EQ (currentThemeId, 2);
               EXPECT_EQ (e.getWidth(), 1100);
               EXPECT_EQ (e.getHeight(), 600);
-              EXPECT_EQ (e.getMeteringWidth(), 180);
+              EXPECT_EQ (e.getMeteringColumn().getWidth(), 180);
               EXPECT_FLOAT_EQ (e.getUiScale(), 1.0f);
-              EXPECT_FALSE (e.getStereoPanel().isVisible());
-              EXPECT_FALSE (e.getLoudnessPanel().isVisible());
-              EXPECT_FLOAT_EQ (e.getLoudnessPanel().getTarget(), -7.0f);
+              EXPECT_FALSE (e.getMeteringColumn().getStereoPanel().isVisible());
+              EXPECT_FALSE (e.getMeteringColumn().getLoudnessPanel().isVisible());
+              EXPECT_FLOAT_EQ (e.getMeteringColumn().getLoudnessPanel().getTarget(), -7.0f);
           } },
     };
 
@@ -131,7 +131,7 @@ TEST_F (EditorSettings, ClosingStoresTheUnscaledSizeAndTheMeterPanels)
     auto& e = openEditor();
     e.setSize (1650, 900);
     e.getFooter().lufsPill.setToggleState (true, juce::sendNotificationSync);
-    e.getDivider().onDrag (-30.0f);  // 30 px to the right at scale 1.5 narrows the column by 20
+    e.getMeteringColumn().getDivider().onDrag (-30.0f);  // 30 px to the right at scale 1.5 narrows the column by 20
     closeEditor();
 
     EXPECT_EQ (rawValue ("editorWidth").toString(), "1100");

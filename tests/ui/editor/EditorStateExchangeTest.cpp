@@ -150,11 +150,11 @@ TEST_F (EditorStateExchange, ATextScaleChangeTakesEffectWithinOneTick)
     e.showPreferences();
     Typography::setTextScale (1.3f);
     e.timerCallback();
-    EXPECT_EQ (e.getPreferencePanel()->getDisplayPage().textSizeBox.getSelectedId(), 3);
+    EXPECT_EQ (e.getOverlays().getPreferencePanel()->getDisplayPage().textSizeBox.getSelectedId(), 3);
 
     Typography::setTextScale (1.1f);
     e.timerCallback();
-    EXPECT_EQ (e.getPreferencePanel()->getDisplayPage().textSizeBox.getSelectedId(), 2);
+    EXPECT_EQ (e.getOverlays().getPreferencePanel()->getDisplayPage().textSizeBox.getSelectedId(), 2);
 }
 
 TEST_F (EditorStateExchange, TheTickHandsTheHostTempoToTheScopeAndAsksForTheLoopAfterARateChange)
@@ -286,7 +286,7 @@ TEST_F (EditorStateExchange, SinksAreRegisteredInOrderWithTheirKindsAndAllGoAtTe
     ASSERT_NE (e.getSinkRegistration(), nullptr);
     const auto& sinks = e.getSinkRegistration()->getAudioSinks();
     const AudioVisualizerBase* order[] { &e.getAnalyzer(), &e.getOscilloscope(), &e.getWaterfall(),
-                                         &e.getStereoPanel(), &e.getLoudnessPanel() };
+                                         &e.getMeteringColumn().getStereoPanel(), &e.getMeteringColumn().getLoudnessPanel() };
     ASSERT_EQ (sinks.size(), std::size (order));
     for (size_t i = 0; i < sinks.size(); ++i)
     {
@@ -308,7 +308,7 @@ TEST_F (EditorStateExchange, SinksAreRegisteredInOrderWithTheirKindsAndAllGoAtTe
     auto& again = openEditor();
     processor.prepareToPlay (44100.0, 512);
     for (auto* view : std::initializer_list<AudioVisualizerBase*> { &again.getAnalyzer(), &again.getOscilloscope(), &again.getWaterfall(),
-                                                                    &again.getStereoPanel(), &again.getLoudnessPanel() })
+                                                                    &again.getMeteringColumn().getStereoPanel(), &again.getMeteringColumn().getLoudnessPanel() })
     {
         view->timerCallback();
         EXPECT_DOUBLE_EQ (view->getSampleRate(), 44100.0);
@@ -319,7 +319,7 @@ TEST_F (EditorStateExchange, WithTheTestSignalOnTheAnalyserPeaksAtOneKilohertz)
 {
     auto& e = openEditor();
     e.getHeader()->calPill.onClick();
-    auto* calibration = e.getCalibrationPanel();
+    auto* calibration = e.getOverlays().getCalibrationPanel();
     ASSERT_NE (calibration, nullptr);
     calibration->enableToggle.setToggleState (true, juce::sendNotificationSync);
     EXPECT_GT (processor.parameters.getRawParameterValue ("testSignalEnable")->load(), 0.5f);
@@ -422,13 +422,13 @@ TEST_F (EditorWiring, TheFooterDrivesTheWaterfallWithClampedChoices)
     auto& f = e.getFooter();
     auto& w = e.getWaterfall();
 
-    f.onWaterfallFftChanged (7);
+    f.onWaterfallFftSizeChanged (7);
     EXPECT_EQ (w.getFftOrder(), 13);
-    f.onWaterfallRowsChanged (0);
+    f.onWaterfallSpeedChanged (0);
     EXPECT_EQ (w.getRowsPerSecond(), 30);
-    f.onWaterfallSchemeChanged (2);
+    f.onWaterfallColourSchemeChanged (2);
     EXPECT_EQ (w.getColourScheme(), 2);
-    f.onSharpChanged (false);
+    f.onWaterfallSharpChanged (false);
     EXPECT_FALSE (w.isReassignmentEnabled());
     f.onFreezeChanged (true);
     EXPECT_TRUE (w.isFrozen());

@@ -154,7 +154,7 @@ protected:
         panel's width beside the bar; the unit pills show their whole captions. */
     void expectLoudnessWhole (const std::string& what)
     {
-        auto& panel = editor->getLoudnessPanel();
+        auto& panel = editor->getMeteringColumn().getLoudnessPanel();
         SCOPED_TRACE (what);
         const auto& layout = panel.getLayout();
         const auto inside = panel.getLocalBounds();
@@ -255,20 +255,20 @@ TEST_F (EditorTextSize, EveryFooterControlAndLoudnessReadOutIsWholeAtEveryTextSi
     footer.waterfallRowsPill.setSelectedIndex (2);  // "120"
 
     // The strip open and the loudness meter in LU, its column at its narrowest.
-    footer.refPill.juce::Button::onClick();
+    footer.refPill.onClick();
     footer.lufsPill.setToggleState (true, juce::sendNotificationSync);
-    e.getLoudnessPanel().setUnit (1);
-    ASSERT_EQ (e.getMeteringWidth(), 180);
+    e.getMeteringColumn().getLoudnessPanel().setUnit (LoudnessUnit::lu);
+    ASSERT_EQ (e.getMeteringColumn().getWidth(), 180);
 
     for (const bool narrowest : { false, true })
     {
         if (narrowest)
         {
-            auto& divider = e.getDivider();
+            auto& divider = e.getMeteringColumn().getDivider();
             divider.mouseDown (orvantis::test::makeMouseEvent (divider, 0.0f, 10.0f));
             divider.mouseDrag (orvantis::test::makeMouseEvent (divider, 400.0f, 10.0f));
             divider.mouseUp (orvantis::test::makeMouseEvent (divider, 400.0f, 10.0f));
-            ASSERT_EQ (e.getMeteringWidth(), 160);
+            ASSERT_EQ (e.getMeteringColumn().getWidth(), 160);
         }
 
         for (const float scale : { 1.0f, 1.15f, 1.3f })

@@ -217,7 +217,7 @@ TEST_F (FooterFixture, MidPillZonesAndTheOutputSwitch)
     // A caption click shows or hides the trace in both views and the processor's state.
     log.clear();
     bar->midPill.setToggleState (false, juce::dontSendNotification);
-    bar->midPill.onClick();
+    bar->midPill.onTextClick();
     EXPECT_EQ (log, (Log { "spec.primary=0", "scope.primary=0", "state.primary=0" }));
 
     // Changed on another thread: stored there, shown once the message thread has run.
@@ -244,7 +244,7 @@ TEST (FooterBarParameters, AMissingParameterDoesNothing)
 TEST_F (FooterFixture, ListenGatingAndReferenceLabel)
 {
     std::vector<bool> listens;
-    bar->onListenToggled = [&] (bool on) { listens.push_back (on); };
+    bar->onListenChanged = [&] (bool on) { listens.push_back (on); };
 
     bar->ghostPill.onIconClick();
     EXPECT_TRUE (listens.empty());
@@ -256,12 +256,12 @@ TEST_F (FooterFixture, ListenGatingAndReferenceLabel)
     bar->ghostPill.onIconClick();
     EXPECT_EQ (listens, (std::vector<bool> { true, false }));
 
-    bar->setReferenceSource (1, "ab");
+    bar->setReferenceSource (referenceSourceFile, "ab");
     EXPECT_EQ (bar->refPill.getButtonText(), "REF  NO SOURCE");
     bar->setGhostSourceAvailable (true);
-    bar->setReferenceSource (1, "ab");
+    bar->setReferenceSource (referenceSourceFile, "ab");
     EXPECT_EQ (bar->refPill.getButtonText(), "REF  ab       ");
-    bar->setReferenceSource (0, "ab");
+    bar->setReferenceSource (referenceSourceSidechain, "ab");
     EXPECT_EQ (bar->refPill.getButtonText(), "REF  SIDECHAIN");
     EXPECT_TRUE (bar->refPill.active);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/RepaintRecorder.h"
+#include "state/DisplayStateValues.h"
 #include "support/UiTestHelpers.h"
 #include "ui/editor/HintBar.h"
 #include "ui/look/OrvantisLookAndFeel.h"
@@ -82,14 +83,14 @@ TEST (HintBarChoices, ValuesMapToThePillTheyShow)
         const char* label;
     };
     const Case cases[] {
-        { &bar.decayPill, HintBar::decayIndexFor (0.9f), "Med" },
-        { &bar.decayPill, HintBar::decayIndexFor (0.9905f), "Slow" },
-        { &bar.decayPill, HintBar::decayIndexFor (0.0f), "Off" },
-        { &bar.slopePill, HintBar::slopeIndexFor (-3.0f), "0" },
-        { &bar.slopePill, HintBar::slopeIndexFor (4.505f), "+4.5" },
-        { &bar.overlapPill, HintBar::overlapIndexFor (12), "4x" },
-        { &bar.overlapPill, HintBar::overlapIndexFor (64), "64x" },
-        { &bar.fftPill, 16 - HintBar::minFftOrder, "65536" },
+        { &bar.decayPill, decayChoiceIndex (0.9f), "Med" },
+        { &bar.decayPill, decayChoiceIndex (0.9905f), "Slow" },
+        { &bar.decayPill, decayChoiceIndex (0.0f), "Off" },
+        { &bar.slopePill, slopeChoiceIndex (-3.0f), "0" },
+        { &bar.slopePill, slopeChoiceIndex (4.505f), "+4.5" },
+        { &bar.overlapPill, overlapFactorToIndex (12), "4x" },
+        { &bar.overlapPill, overlapFactorToIndex (64), "64x" },
+        { &bar.fftPill, 16 - DisplayStateValues::analyserMinFftOrder, "65536" },
         { &bar.fftPill, 0, "256" },
         { &bar.smoothingPill, 3, "1/12" },
     };

@@ -30,10 +30,10 @@ struct FooterToggle : ::testing::Test
         button.iconZoneEnabled = true;
         button.customClickHandling = true;
         button.setClickingTogglesState (false);
-        button.onClick = [this] { ++clicks; };
+        button.onTextClick = [this] { ++clicks; };
         button.onIconClick = [this] { ++iconClicks; };
         button.onModifiedClick = [this] { ++modifiedClicks; };
-        button.juce::Button::onClick = [this] { ++juceClicks; };
+        button.onClick = [this] { ++juceClicks; };
     }
 
     ToggleButton button { "MID", accent, 14.0f };
@@ -129,10 +129,10 @@ TEST (ToggleButtonPlain, ClickTogglesThroughJuceAndSkipsOwnCallbacks)
     button.setVisible (true);
 
     int own = 0, juceClicks = 0;
-    button.onClick = [&own] { ++own; };
+    button.onTextClick = [&own] { ++own; };
     button.onIconClick = [&own] { ++own; };
     button.onModifiedClick = [&own] { ++own; };
-    button.juce::Button::onClick = [&juceClicks] { ++juceClicks; };
+    button.onClick = [&juceClicks] { ++juceClicks; };
 
     clickAt (button, 40.0f, 14.0f);
     EXPECT_TRUE (button.getToggleState());

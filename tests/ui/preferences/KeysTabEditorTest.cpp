@@ -14,7 +14,7 @@ TEST_F (KeysPageInEditor, ACapturedKeyActsAsAShortcutAfterSave)
     const bool holdBefore = hold.getToggleState();
 
     e.showPreferences();
-    auto* panel = e.getPreferencePanel();
+    auto* panel = e.getOverlays().getPreferencePanel();
     ASSERT_NE (panel, nullptr);
     panel->getKeysPage().rows[5].keyButton.triggerClick();   // "Hold"
     orvantis::test::dispatchPendingMessages();

@@ -103,22 +103,22 @@ TEST_F (ValueBoxes, UnreadableTextKeepsTheValueOfEveryBox)
     auto& e = openEditor();
 
     e.showCalibration();
-    ASSERT_NE (e.getCalibrationPanel(), nullptr);
+    ASSERT_NE (e.getOverlays().getCalibrationPanel(), nullptr);
     std::vector<ValueBoxSlider*> calibration;
-    collect (*e.getCalibrationPanel(), calibration);
+    collect (*e.getOverlays().getCalibrationPanel(), calibration);
     EXPECT_EQ (calibration.size(), 4u);
     checkEveryInput (calibration, "calibration");
 
     // Emptying the Level box must never mean 0 dBFS.
-    auto& level = e.getCalibrationPanel()->levelSlider;
+    auto& level = e.getOverlays().getCalibrationPanel()->levelSlider;
     level.setValue (-30.0, juce::sendNotificationSync);
     typeAndCommit (level, "");
     EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("testSignalLevelDb")->load(), -30.0f);
 
     e.showPreferences();
-    ASSERT_NE (e.getPreferencePanel(), nullptr);
+    ASSERT_NE (e.getOverlays().getPreferencePanel(), nullptr);
     std::vector<ValueBoxSlider*> settings;
-    collect (*e.getPreferencePanel(), settings);
+    collect (*e.getOverlays().getPreferencePanel(), settings);
     EXPECT_EQ (settings.size(), 22u);
     checkEveryInput (settings, "settings");
 }

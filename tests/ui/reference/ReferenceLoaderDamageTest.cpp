@@ -186,3 +186,42 @@ TEST (ReferenceLoaderDamage, AnUncompressedFileIsAsLongAsItsBytes)
     ASSERT_TRUE (result.ok) << result.error;
     EXPECT_DOUBLE_EQ (result.durationSeconds, 4800.0 / 48000.0);
 }
+
+TEST (ReferenceLoaderDamage, ACutFlacFileIsAsLongAsTheFramesThatDecode)
+{
+    FixtureFolder folder;
+    const auto whole = folder.file ("whole.flac");
+    ASSERT_TRUE (writeWithJuce (whole, makeSine (48000, 4.0, 440.0, 0.5f), 48000, 16, 4));
+    const auto bytes = readWhole (whole);
+
+    ReferenceFileLoader loader;
+    ReferenceLoadResult full;
+    loader.requestLoad (whole.getFullPathName());
+    ASSERT_TRUE (waitForResult (loader, full));
+    ASSERT_TRUE (full.ok) << full.error;
+    EXPECT_DOUBLE_EQ (full.durationSeconds, 4.0);
+
+    // Cut in half, the header still claims 4 s: the file is as long as its whole frames, and its
+    // loudness is that of the sine, not of a sine followed by silence.
+    const auto half = folder.file ("half.flac");
+    const auto cut = truncated (bytes, bytes.getSize() / 2);
+    ASSERT_TRUE (half.replaceWithData (cut.getData(), cut.getSize()));
+    ReferenceLoadResult result;
+    loader.requestLoad (half.getFullPathName());
+    ASSERT_TRUE (waitForResult (loader, result));
+    ASSERT_TRUE (result.ok) << result.error;
+    EXPECT_GT (result.durationSeconds, 1.5);
+    EXPECT_LT (result.durationSeconds, 2.5);
+    EXPECT_NEAR (result.loudness, full.loudness, 0.2);
+    const auto lastBucket = (size_t) ReferenceLoadResult::numBuckets - 1;
+    EXPECT_GT (result.maxPeaks[lastBucket], 0.1f) << "the waveform's end is the file's last frame, not silence";
+
+    // Its header and no whole frame: nothing to play.
+    const auto headerOnly = folder.file ("header.flac");
+    const auto stub = truncated (bytes, 200);
+    ASSERT_TRUE (headerOnly.replaceWithData (stub.getData(), stub.getSize()));
+    loader.requestLoad (headerOnly.getFullPathName());
+    ASSERT_TRUE (waitForResult (loader, result));
+    EXPECT_FALSE (result.ok);
+    EXPECT_EQ (result.error, "Unsupported or unreadable file");
+}

@@ -100,9 +100,8 @@ void LufsMeterPanel::setTarget (float lufs)
         relayoutAndRepaint();
 }
 
-void LufsMeterPanel::setUnit (int newUnitNumber)
+void LufsMeterPanel::setUnit (LoudnessUnit newUnit)
 {
-    const auto newUnit = loudnessUnitFromInt (newUnitNumber);
     for (size_t i = 0; i < unitPills.size(); ++i)
         unitPills[i].setToggleState ((size_t) newUnit == i, juce::dontSendNotification);
 

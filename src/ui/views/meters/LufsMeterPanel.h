@@ -47,8 +47,8 @@ public:
     void setScaleRange (float minimum, float maximum);
     /** Non-finite gives -7; clamped to -40..0 LUFS. */
     void setTarget (float lufs);
-    /** 0 LUFS, 1 LU, 2 dBFS; re-syncs the pills in any case. */
-    void setUnit (int unit);
+    /** Re-syncs the pills in any case. */
+    void setUnit (LoudnessUnit unit);
     void setHintManager (HintManager* manager) noexcept { hintManager = manager; }
 
     float getScaleMin() const noexcept { return scaleMin; }

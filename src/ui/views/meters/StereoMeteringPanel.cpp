@@ -21,13 +21,12 @@ StereoMeteringPanel::~StereoMeteringPanel()
     hoverHint.reset();
 }
 
-void StereoMeteringPanel::setGoniometerMode (int mode)
+void StereoMeteringPanel::setGoniometerMode (GoniometerMode mode)
 {
-    const auto newMode = goniometerModeFromInt (mode);
-    if (newMode == goniometerMode)
+    if (mode == goniometerMode)
         return;
 
-    goniometerMode = newMode;
+    goniometerMode = mode;
     polar.clear();
     persistence.clear (currentPalette.background);
     repaint();

@@ -31,9 +31,8 @@ public:
     StereoMeteringPanel();
     ~StereoMeteringPanel() override;
 
-    /** 0 Lissajous, 1 Polar (anything else Lissajous). A change clears the polar bins and the
-        picture; the correlations stay. */
-    void setGoniometerMode (int mode);
+    /** A change clears the polar bins and the picture; the correlations stay. */
+    void setGoniometerMode (GoniometerMode mode);
     GoniometerMode getGoniometerMode() const noexcept { return goniometerMode; }
 
     void setHintManager (HintManager* manager) noexcept { hintManager = manager; }

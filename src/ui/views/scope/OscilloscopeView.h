@@ -100,7 +100,7 @@ public:
     void clearOutsideLoop();
     void updateHint (bool altDown);
 
-    //============================================================================== written directly by the editor and the order panel
+    //============================================================================== set through the two setters above; read when drawing
     juce::Colour primaryColour, secondaryColour, referencePrimaryColour, referenceSecondaryColour;
     std::vector<int> traceOrder { 0, 1, 2 };
     bool needsFullRedraw = true;

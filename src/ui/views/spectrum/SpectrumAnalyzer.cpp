@@ -38,8 +38,7 @@ SpectrumAnalyzer::SpectrumAnalyzer()
 
     fullscreenButton.setIconOnly (fullscreenIconSvg);
     fullscreenButton.framed = true;
-    fullscreenButton.onClick = nullptr;
-    fullscreenButton.juce::Button::onClick = [this]
+    fullscreenButton.onClick = [this]
     {
         if (onFullscreenToggle)
             onFullscreenToggle (fullscreenButton.getToggleState());

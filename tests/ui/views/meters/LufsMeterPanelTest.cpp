@@ -86,7 +86,7 @@ TEST (LufsMeterPanel, TargetIsCleanedUpAndRepeatsChangeNothing)
     }
 
     PanelFixture f;
-    f.panel.setUnit (1);
+    f.panel.setUnit (LoudnessUnit::lu);
     f.panel.setTarget (-23.0f);
     auto& repaints = RepaintRecorder::installOn (f.panel);
     repaints.clear();
@@ -108,7 +108,7 @@ TEST (LufsMeterPanel, DraggingTheTargetLabelMovesHalfUnitSteps)
         for (const int direction : { -1, +1 })  // upwards raises, downwards lowers
         {
             PanelFixture f;
-            f.panel.setUnit (1);
+            f.panel.setUnit (LoudnessUnit::lu);
             f.panel.setTarget (-23.0f);
             int changes = 0;
             float reported = 0.0f;
@@ -138,7 +138,7 @@ TEST (LufsMeterPanel, DraggingTheTargetLabelMovesHalfUnitSteps)
 TEST (LufsMeterPanel, DragStopsAtZeroLufsAndThenStaysQuiet)
 {
     PanelFixture f;
-    f.panel.setUnit (1);
+    f.panel.setUnit (LoudnessUnit::lu);
     f.panel.setTarget (-1.0f);
     int changes = 0;
     f.panel.onTargetChanged = [&] (float) { ++changes; };
@@ -163,9 +163,9 @@ TEST (LufsMeterPanel, OnlyTheLuUnitHasADraggableLabel)
     for (const int unit : { 0, 2 })
     {
         PanelFixture f;
-        f.panel.setUnit (1);
+        f.panel.setUnit (LoudnessUnit::lu);
         const auto where = f.labelCentre();
-        f.panel.setUnit (unit);
+        f.panel.setUnit (loudnessUnitFromInt (unit));
         EXPECT_TRUE (f.panel.getTargetLabelText().isEmpty());
         f.press (where);
         EXPECT_FALSE (f.panel.isDraggingTarget()) << unit;
@@ -193,7 +193,7 @@ TEST (LufsMeterPanel, PillClicksReportTheUnitAndSetUnitDoesNot)
     EXPECT_FALSE (f.panel.getUnitPill (LoudnessUnit::lu).getToggleState());
     EXPECT_TRUE (f.panel.getUnitPill (LoudnessUnit::dbfs).getToggleState());
 
-    f.panel.setUnit (0);
+    f.panel.setUnit (LoudnessUnit::lufs);
     EXPECT_EQ (f.panel.getUnit(), LoudnessUnit::lufs);
     EXPECT_TRUE (f.panel.getUnitPill (LoudnessUnit::lufs).getToggleState());
     EXPECT_FALSE (f.panel.getUnitPill (LoudnessUnit::dbfs).getToggleState());
@@ -202,7 +202,7 @@ TEST (LufsMeterPanel, PillClicksReportTheUnitAndSetUnitDoesNot)
     f.panel.getUnitPill (LoudnessUnit::lu).setToggleState (true, juce::dontSendNotification);
     auto& repaints = RepaintRecorder::installOn (f.panel);
     repaints.clear();
-    f.panel.setUnit (0);
+    f.panel.setUnit (LoudnessUnit::lufs);
     EXPECT_TRUE (f.panel.getUnitPill (LoudnessUnit::lufs).getToggleState());
     EXPECT_FALSE (f.panel.getUnitPill (LoudnessUnit::lu).getToggleState());
     EXPECT_EQ (repaints.fullRepaints, 0);
@@ -264,7 +264,7 @@ TEST (LufsMeterPanel, ClickingATrackerRowTogglesItsSelection)
 TEST (LufsMeterPanel, HintsArePostedOnlyWhenTheyChange)
 {
     PanelFixture f;
-    f.panel.setUnit (1);
+    f.panel.setUnit (LoudnessUnit::lu);
     const auto label = f.labelCentre();
     const juce::Point<float> body { 150.0f, 300.0f };
 
@@ -285,7 +285,7 @@ TEST (LufsMeterPanel, HintsArePostedOnlyWhenTheyChange)
     f.panel.mouseExit (makeMouseEvent (f.panel, -5.0f, -5.0f, {}));
     EXPECT_EQ (f.hints.getNumEntries(), 0);
 
-    f.panel.setUnit (2);
+    f.panel.setUnit (LoudnessUnit::dbfs);
     f.panel.mouseEnter (makeMouseEvent (f.panel, body.x, body.y, {}));
     EXPECT_EQ (f.lastHint.text, "dBFS = RMS  |  S=3s  |  I=mean > -70");
     EXPECT_EQ (f.hints.getNumEntries(), 1);
@@ -293,7 +293,7 @@ TEST (LufsMeterPanel, HintsArePostedOnlyWhenTheyChange)
     // Without a hint service the drag still works.
     PanelFixture quiet;
     quiet.panel.setHintManager (nullptr);
-    quiet.panel.setUnit (1);
+    quiet.panel.setUnit (LoudnessUnit::lu);
     quiet.press (quiet.labelCentre());
     quiet.drag (quiet.labelCentre().translated (0.0f, -4.0f));
     EXPECT_FLOAT_EQ (quiet.panel.getTarget(), -6.5f);
@@ -304,14 +304,14 @@ TEST (LufsMeterPanel, TargetLabelMovesToItsOwnRowThenGoes)
 {
     // Wide: in the header, beside the pills.
     PanelFixture wide (320, 600);
-    wide.panel.setUnit (1);
+    wide.panel.setUnit (LoudnessUnit::lu);
     EXPECT_LT (wide.panel.getLayout().targetLabelArea.getBottom(), wide.panel.getLayout().separatorY);
     EXPECT_TRUE (wide.panel.getTargetLabelText().isNotEmpty());
 
     // Narrow: the header has no room, so a row under the separator that starts at the first
     // pill's caption.
     PanelFixture narrow (150, 600);
-    narrow.panel.setUnit (1);
+    narrow.panel.setUnit (LoudnessUnit::lu);
     const auto& l = narrow.panel.getLayout();
     EXPECT_GT (l.targetLabelArea.getY(), l.separatorY);
     EXPECT_GT (l.targetLabelArea.getX(), l.pills[0].getX());
@@ -320,7 +320,7 @@ TEST (LufsMeterPanel, TargetLabelMovesToItsOwnRowThenGoes)
 
     // Tiny: nothing fits anywhere, so no label and no drag.
     PanelFixture tiny (30, 600);
-    tiny.panel.setUnit (1);
+    tiny.panel.setUnit (LoudnessUnit::lu);
     EXPECT_TRUE (tiny.panel.getTargetLabelText().isEmpty());
     tiny.press (tiny.labelCentre());
     EXPECT_FALSE (tiny.panel.isDraggingTarget());

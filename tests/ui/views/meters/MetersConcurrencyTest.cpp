@@ -67,7 +67,7 @@ TEST (MetersConcurrency, TicksWhileTheAudioThreadDelivers)
         lufs.timerCallback();
         stereo.timerCallback();
         if (round % 10 == 0)
-            stereo.setGoniometerMode ((round / 10) % 2);
+            stereo.setGoniometerMode (goniometerModeFromInt ((round / 10) % 2));
         if (round % 25 == 0)
             stereo.setSize (160 + round % 160, 600);
     }

@@ -85,7 +85,7 @@ TEST (MetersRender, LoudnessPanelInEachUnit)
     {
         LufsFixture f (300, 600);
         f.source.setMusic();
-        f.panel.setUnit (unit);
+        f.panel.setUnit (loudnessUnitFromInt (unit));
         f.panel.setTarget (-14.0f);
         f.panel.timerCallback();
         const auto image = renderAt (f.panel, 1.0f);
@@ -106,7 +106,7 @@ TEST (MetersRender, LoudnessPanelWithoutSignalShowsNoLevel)
 {
     const ScopedTheme theme (0);
     LufsFixture f (300, 600);
-    f.panel.setUnit (1);
+    f.panel.setUnit (LoudnessUnit::lu);
     f.source.shortTerm = std::numeric_limits<float>::quiet_NaN();  // a broken reading counts as none
     f.panel.timerCallback();
     const auto image = renderAt (f.panel, 1.0f);
@@ -141,7 +141,7 @@ TEST (MetersRender, LoudnessPanelNarrowTallAndScaled)
     {
         f.source.setMusic();
         f.source.maxPeak = 0.3f;
-        f.panel.setUnit (1);
+        f.panel.setUnit (LoudnessUnit::lu);
         f.panel.setTarget (target);
         f.panel.timerCallback();
         return renderAt (f.panel, 1.0f);
@@ -171,7 +171,7 @@ TEST (MetersRender, LoudnessPanelNarrowTallAndScaled)
     auto tallPanel = [] (float target, LufsFixture& f)
     {
         f.source.setMusic();
-        f.panel.setUnit (1);
+        f.panel.setUnit (LoudnessUnit::lu);
         f.panel.setTarget (target);
         f.panel.setScaleRange (-30.0f, 0.0f);
         f.panel.timerCallback();
@@ -214,7 +214,7 @@ TEST (MetersRender, StereoPanelSignalsAndModes)
     for (const auto& c : cases)
     {
         StereoFixture f (180, 600);
-        f.panel.setGoniometerMode (c.mode);
+        f.panel.setGoniometerMode (goniometerModeFromInt (c.mode));
         StereoFeeder feed (c.signal, 48000.0);
         feed.ticks (f.panel, 40);
         const auto image = renderAt (f.panel, 1.0f);
@@ -241,14 +241,14 @@ TEST (MetersRender, TinyPanelsDrawWithoutFault)
     {
         LufsFixture lufs (size.x, size.y);
         lufs.source.setMusic();
-        lufs.panel.setUnit (1);
+        lufs.panel.setUnit (LoudnessUnit::lu);
         lufs.panel.timerCallback();
         paintToImage (lufs.panel);
 
         for (const int mode : { 0, 1 })
         {
             StereoFixture stereo (size.x, size.y);
-            stereo.panel.setGoniometerMode (mode);
+            stereo.panel.setGoniometerMode (goniometerModeFromInt (mode));
             StereoFeeder feed (musicLikeNoise(), 48000.0);
             feed.ticks (stereo.panel, 2);
             paintToImage (stereo.panel);

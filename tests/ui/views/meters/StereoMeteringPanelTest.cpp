@@ -54,7 +54,7 @@ TEST (StereoMeteringPanel, PolarBinsOfTheClassicSignals)
     for (const auto& c : cases)
     {
         StereoFixture f;
-        f.panel.setGoniometerMode (1);
+        f.panel.setGoniometerMode (GoniometerMode::polar);
         StereoFeeder feed (c.signal, 48000.0);
         feed.ticks (f.panel, 40);
 
@@ -139,16 +139,16 @@ TEST (StereoMeteringPanel, ModeSwitchClearsTheGoniometerButNotTheCorrelation)
     ASSERT_GT (f.litPixels(), 50);
     const float correlation = f.panel.getCorrelation();
 
-    f.panel.setGoniometerMode (0);  // the same mode: nothing
+    f.panel.setGoniometerMode (GoniometerMode::lissajous);  // the same mode: nothing
     EXPECT_GT (f.litPixels(), 50);
 
-    f.panel.setGoniometerMode (1);
+    f.panel.setGoniometerMode (GoniometerMode::polar);
     EXPECT_EQ (f.litPixels(), 0);
     feed.ticks (f.panel, 5);
     EXPECT_GT (f.panel.getPolarBins()[60], 0.1f);
     EXPECT_EQ (f.litPixels(), 0) << "the picture rests in polar mode";
 
-    f.panel.setGoniometerMode (0);
+    f.panel.setGoniometerMode (GoniometerMode::lissajous);
     EXPECT_EQ (f.litPixels(), 0);
     for (const float b : f.panel.getPolarBins())
         EXPECT_EQ (b, 0.0f);
@@ -156,7 +156,7 @@ TEST (StereoMeteringPanel, ModeSwitchClearsTheGoniometerButNotTheCorrelation)
     StereoFixture g;
     StereoFeeder again (musicLikeNoise(), 48000.0);
     again.ticks (g.panel, 10);
-    g.panel.setGoniometerMode (1);
+    g.panel.setGoniometerMode (GoniometerMode::polar);
     EXPECT_FLOAT_EQ (g.panel.getCorrelation(), correlation);
 }
 
@@ -212,7 +212,7 @@ TEST (StereoMeteringPanel, ANanSampleThenCleanAudioLeavesEveryValueFinite)
     for (const int mode : { 0, 1 })
     {
         StereoFixture f;
-        f.panel.setGoniometerMode (mode);
+        f.panel.setGoniometerMode (goniometerModeFromInt (mode));
         StereoFeeder clean (tone (250.0, 0.5f, 0.5f), 48000.0);
         clean.tick (f.panel);
 
