@@ -17,7 +17,7 @@ namespace
             juce::Random random (7);
             for (int i = 0; i < 400; ++i)
             {
-                g.setColour (juce::Colour (random.nextInt()).withAlpha (0.6f));
+                g.setColour (juce::Colour ((juce::uint32) random.nextInt()).withAlpha (0.6f));
                 g.drawLine ((float) random.nextInt (1100), (float) random.nextInt (600),
                             (float) random.nextInt (1100), (float) random.nextInt (600), 1.5f);
             }

@@ -16,7 +16,9 @@ export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 failed=()
-for target in fuzz_state_block fuzz_settings_file fuzz_bitmap fuzz_svg; do
+# The targets are the fuzz/fuzz_*.cpp files, as fuzz/CMakeLists.txt builds them.
+for source in fuzz/fuzz_*.cpp; do
+    target=$(basename "$source" .cpp)
     work=$(mktemp -d)
     mkdir -p "$work/corpus" "$work/tmp"
     echo "-- $target (${seconds} s)"

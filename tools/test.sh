@@ -17,7 +17,7 @@ export LSAN_OPTIONS="suppressions=$(pwd)/tools/lsan.supp"
 
 run_tests() {
     local tree=$1
-    (cd "$tree" && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$jobs" --timeout 600)
+    (cd "$tree" && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$jobs")
 }
 
 echo "== Release build"
@@ -42,7 +42,7 @@ echo "== ThreadSanitizer build (threaded stress tests)"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTIS_SANITIZE=thread > /dev/null
 cmake --build build-tsan -j "$jobs" --target OrvantisTests
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -L threaded -j "$jobs" --timeout 600)
+    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -L threaded -j "$jobs")
 
 # Fuzzing: every reader of untrusted bytes (state block, settings file, bitmap pictures, SVG
 # pictures) runs for 15 s under libFuzzer with ASan and UBSan, when clang is installed.

@@ -141,10 +141,11 @@ void FftEngine::updateSlopeWeights()
 //==============================================================================
 namespace
 {
-    /** The per-bin decibel loops. Built for AVX2 as well as the baseline, and picked at load
-        time, as the widest vectors double their speed. */
+    /** The per-bin decibel loops. Built for AVX-512 and AVX2 as well as the baseline, and picked
+        at load time, as the widest vectors (and AVX-512's twice as many registers, which keep the
+        polynomial's constants out of memory) more than double their speed. */
 #if defined (__GNUC__) && ! defined (__clang__) && defined (__x86_64__) && ! defined (__SANITIZE_THREAD__) && ! defined (__SANITIZE_ADDRESS__)
- #define ORVANTIS_WIDEST_VECTORS __attribute__ ((target_clones ("avx2", "default")))
+ #define ORVANTIS_WIDEST_VECTORS __attribute__ ((target_clones ("avx512f", "avx2", "default")))
 #else
  #define ORVANTIS_WIDEST_VECTORS
 #endif

@@ -55,6 +55,22 @@ namespace
 
         return { count > 0 ? sum / count : 0.0, count };
     }
+
+    /** Writes a reading into a history ring that drops its oldest once full, and counts towards the
+        next evaluation of the history: true (and the count restarted) when one is due. */
+    bool appendReading (std::vector<float>& history, int& pos, int& filled, int& countdown, double reading) noexcept
+    {
+        const int length = (int) history.size();
+        history[(size_t) pos] = (float) reading;
+        pos = (pos + 1) % length;
+        filled = std::min (filled + 1, length);
+
+        if (++countdown < updatesEvery)
+            return false;
+
+        countdown = 0;
+        return true;
+    }
 }
 
 void LoudnessAnalyzer::BlockRing::push (float v) noexcept
@@ -269,13 +285,8 @@ void LoudnessAnalyzer::gateForIntegrated (double momentaryMs) noexcept
 {
     if (blockCount >= momentaryBlocks)
     {
-        momentaryHistory[(size_t) momentaryPos] = (float) momentaryMs;
-        momentaryPos = (momentaryPos + 1) % momentaryHistoryLength;
-        momentaryFilled = std::min (momentaryFilled + 1, momentaryHistoryLength);
-
-        if (++integratedCountdown >= updatesEvery)
+        if (appendReading (momentaryHistory, momentaryPos, momentaryFilled, integratedCountdown, momentaryMs))
         {
-            integratedCountdown = 0;
             updateIntegrated();
             const float integrated = integratedLufs.load (std::memory_order_relaxed);
             const float maxPeak = maxPeakDb.load (std::memory_order_relaxed);
@@ -291,15 +302,8 @@ void LoudnessAnalyzer::collectForLoudnessRange (double shortTermMs) noexcept
 {
     if (blockCount == ringLength)
     {
-        shortTermMsHistory[(size_t) shortTermPos] = (float) shortTermMs;
-        shortTermPos = (shortTermPos + 1) % shortTermHistoryLength;
-        shortTermFilled = std::min (shortTermFilled + 1, shortTermHistoryLength);
-
-        if (++rangeCountdown >= updatesEvery)
-        {
-            rangeCountdown = 0;
+        if (appendReading (shortTermMsHistory, shortTermPos, shortTermFilled, rangeCountdown, shortTermMs))
             updateLoudnessRange();
-        }
     }
 
 }

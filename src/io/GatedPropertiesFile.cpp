@@ -8,8 +8,8 @@
 
 #include <fcntl.h>
 
-GatedPropertiesFile::GatedPropertiesFile (const juce::File& file, const Options& options)
-    : juce::PropertiesFile (file, options)
+GatedPropertiesFile::GatedPropertiesFile (const juce::File& settingsFile, const Options& fileOptions)
+    : juce::PropertiesFile (settingsFile, fileOptions)
 {
 }
 
@@ -90,7 +90,7 @@ void GatedPropertiesFile::propertyChanged()
 
 void GatedPropertiesFile::dropValuesTheSaveCouldNotRead()
 {
-    const juce::ScopedLock lock (getLock());
+    const juce::ScopedLock valuesLock (getLock());
     auto& values = getAllProperties();
 
     for (int i = values.size(); --i >= 0;)

@@ -41,7 +41,7 @@ protected:
     void propertyChanged() override;
 
 private:
-    GatedPropertiesFile (const juce::File& file, const Options& options);
+    GatedPropertiesFile (const juce::File& settingsFile, const Options& fileOptions);
 
     static bool moveAside (const juce::File& file);
     void dropValuesTheSaveCouldNotRead();

@@ -158,11 +158,11 @@ namespace
         XmlGate::NumberCheck numbers;
         int depth = 0;
         bool refused = false;
-        juce::String rootName;
+        juce::String rootName {};
         size_t rootStartTagEnd = 0;
         // The decoded text since the last tag: expat hands it over in pieces, and JUCE reads an
         // element's text (references resolved) as one value.
-        std::string text;
+        std::string text {};
 
         void refuse()
         {

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "dsp/AuditionFilter.h"
+#include "support/SignalGenerators.h"
 
 namespace
 {
     constexpr int blockSize = 512;
-    constexpr float pi = juce::MathConstants<float>::pi;
 
     class AuditionFilterTest : public testing::Test
     {
@@ -36,7 +36,7 @@ namespace
         {
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < blockSize; ++i)
-                    buffer.setSample (ch, i, amplitude * std::sin (2.0f * pi * hz * (float) ((double) (start + i) / fs)));
+                    buffer.setSample (ch, i, orvantis::test::sineSample (hz, fs, (double) (start + i), amplitude));
         }
 
         /** RMS in and out of the filter over the last of the given number of blocks of a sine. */

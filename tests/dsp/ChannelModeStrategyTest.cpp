@@ -10,6 +10,7 @@
 #include "dsp/MidSideStrategy.h"
 #include "dsp/MonoSumStrategy.h"
 #include "dsp/TonalTransientStrategy.h"
+#include "support/SignalGenerators.h"
 
 namespace
 {
@@ -147,7 +148,7 @@ TEST (ChannelModeStrategy, OneChannelBlockIsLeftAloneExceptMutedSum)
 TEST (ChannelModeStrategy, TonalTransientSplitsASteadyToneFromItsOnset)
 {
     const int n = (int) (sampleRate * 0.6);
-    auto tone = [] (int i) { return 0.5f * std::sin (2.0f * juce::MathConstants<float>::pi * 5000.0f * (float) i / (float) sampleRate); };
+    auto tone = [] (int i) { return orvantis::test::sineSample (5000.0, sampleRate, i, 0.5f); };
 
     struct Case { bool primary, secondary; float onsetGainMin, onsetGainMax, steadyRatioMin, steadyRatioMax; };
     const Case cases[] = {
@@ -191,7 +192,7 @@ TEST (ChannelModeStrategy, TonalTransientFadesASwitchedPartOverTenMilliseconds)
 {
     TonalTransientStrategy strategy;
     ChainState state;
-    auto tone = [] (int i) { return 0.5f * std::sin (2.0f * juce::MathConstants<float>::pi * 5000.0f * (float) i / (float) sampleRate); };
+    auto tone = [] (int i) { return orvantis::test::sineSample (5000.0, sampleRate, i, 0.5f); };
 
     const int settle = (int) sampleRate / 2;
     juce::AudioBuffer<float> warmUp (2, settle);

@@ -6,6 +6,7 @@
 #include "dsp/FftEngine.h"
 #include "dsp/NoSmoothingStrategy.h"
 #include "dsp/OctaveSmoothingStrategy.h"
+#include "support/SignalGenerators.h"
 
 namespace
 {
@@ -15,7 +16,7 @@ namespace
     {
         std::vector<float> ring ((size_t) size);
         for (int i = 0; i < size; ++i)
-            ring[(size_t) ((i + rotate) % size)] = amplitude * (float) std::sin (2.0 * pi * bin * i / size);
+            ring[(size_t) ((i + rotate) % size)] = orvantis::test::sineSample (bin, size, i, amplitude);
         return ring;
     }
 
@@ -285,7 +286,7 @@ TEST (FftEngine, SmoothingFlattensTheSpectrumAroundATone)
 
     EXPECT_LT (smoothed.primary[400], plain.primary[400] - 10.0f) << "the peak is spread over its third of an octave";
     const auto& windows = engine.getBandWindows();
-    for (size_t bin : { 300, 380, 400, 420, 460, 600 })
+    for (size_t bin : std::initializer_list<size_t> { 300, 380, 400, 420, 460, 600 })
     {
         double sum = 0.0;
         for (int k = windows[bin].first; k <= windows[bin].second; ++k)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "LoudnessTestSignals.h"
+#include "support/SignalGenerators.h"
 
 using orvantis::test::ToneFeeder;
 using orvantis::test::ToneSegment;
@@ -15,13 +16,13 @@ namespace
     class BlockFeeder
     {
     public:
-        BlockFeeder (LoudnessAnalyzer& m, double sampleRate) : meter (m), fs (sampleRate), block ((size_t) m.getBlockLength()) {}
+        BlockFeeder (LoudnessAnalyzer& m, double sampleRate) : block ((size_t) m.getBlockLength()), meter (m), fs (sampleRate) {}
 
         void feedBlock (double dbfs, bool mono = false)
         {
             const double amplitude = dbfs <= -200.0 ? 0.0 : std::pow (10.0, dbfs / 20.0);
             for (auto& x : block)
-                x = (float) (amplitude * std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (double) (index++) / fs));
+                x = (float) (amplitude * orvantis::test::sineValue (1000.0, fs, (double) (index++)));
             meter.process (block.data(), mono ? nullptr : block.data(), (int) block.size());
         }
 
@@ -92,11 +93,17 @@ TEST_F (LoudnessAnalyzerTest, ReadingsAppearAfterTheirWindowsFill)
     {
         feeder.feedBlock (-20.0);
         if (b == 12)
+        {
             EXPECT_FLOAT_EQ (meter.getIntegratedLufs(), -100.0f);
+        }
         if (b == 13)
+        {
             EXPECT_NEAR (meter.getIntegratedLufs(), -20.0f, 0.1f);
+        }
         if (b == 58)
+        {
             EXPECT_FLOAT_EQ (meter.getLoudnessRange(), -100.0f);
+        }
     }
 
     EXPECT_FLOAT_EQ (meter.getLoudnessRange(), 0.0f);   // a steady tone has no range

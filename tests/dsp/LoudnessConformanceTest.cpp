@@ -52,21 +52,29 @@ TEST_P (LoudnessConformance, ReadsWithinTheEbuTolerances)
     ToneFeeder (fs, c.frequencyHz).feed (meter, c.segments);
 
     if (c.momentary != noReading)
+    {
         EXPECT_NEAR (meter.getMomentaryLufs(), c.momentary, 0.1f);
+    }
     if (c.shortTerm != noReading)
+    {
         EXPECT_NEAR (meter.getShortTermLufs(), c.shortTerm, 0.1f);
+    }
     if (c.integrated != noReading)
+    {
         EXPECT_NEAR (meter.getIntegratedLufs(), c.integrated, 0.1f);
+    }
     if (c.range != noReading)
+    {
         EXPECT_NEAR (meter.getLoudnessRange(), c.range, 1.0f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (EbuCases, LoudnessConformance,
                           testing::Combine (testing::Values (44100.0, 48000.0), testing::ValuesIn (conformanceCases)),
-                          [] (const auto& info)
+                          [] (const auto& testInfo)
                           {
-                              return std::string (std::get<1> (info.param).name) + "_"
-                                     + std::to_string ((int) std::get<0> (info.param));
+                              return std::string (std::get<1> (testInfo.param).name) + "_"
+                                     + std::to_string ((int) std::get<0> (testInfo.param));
                           });
 
 // Tech 3341 case 9 and its momentary counterpart: bursts whose period equals the window keep the

@@ -137,7 +137,9 @@ TEST_P (LoudnessOracle, AgreesWithLibebur128)
 
         // Our integrated figure is refreshed once a second, on every 10th gating block.
         if (block >= 13 && (block - 13) % 10 == 0)
+        {
             ASSERT_NEAR (meter.getIntegratedLufs(), oracle.read (ebur128_loudness_global), tolerance) << "block " << block;
+        }
     }
 
     EXPECT_GT (compared, 20);
@@ -145,10 +147,10 @@ TEST_P (LoudnessOracle, AgreesWithLibebur128)
 
 INSTANTIATE_TEST_SUITE_P (Fixtures, LoudnessOracle,
                           testing::Combine (testing::Values (44100.0, 48000.0), testing::ValuesIn (oracleCases)),
-                          [] (const auto& info)
+                          [] (const auto& testInfo)
                           {
-                              return std::string (std::get<1> (info.param).name) + "_"
-                                     + std::to_string ((int) std::get<0> (info.param));
+                              return std::string (std::get<1> (testInfo.param).name) + "_"
+                                     + std::to_string ((int) std::get<0> (testInfo.param));
                           });
 
 #endif

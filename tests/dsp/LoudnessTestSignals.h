@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include "dsp/LoudnessAnalyzer.h"
+#include "support/SignalGenerators.h"
 
 namespace orvantis::test
 {
@@ -22,7 +23,7 @@ namespace orvantis::test
     {
     public:
         ToneFeeder (double sampleRate, double frequencyHz = 1000.0)
-            : fs (sampleRate), rotation (2.0 * juce::MathConstants<double>::pi * frequencyHz / sampleRate) {}
+            : fs (sampleRate), tone (radiansPerSample (frequencyHz, sampleRate)) {}
 
         /** onBlock (blockIndex) runs after each block the analyser closes; blocks count from 1. */
         template <typename OnBlock>
@@ -39,8 +40,7 @@ namespace orvantis::test
 
                 for (int64_t i = 0; i < samples; ++i)
                 {
-                    block[(size_t) fill++] = (float) (amplitude * std::sin (phase));
-                    phase = std::fmod (phase + rotation, 2.0 * juce::MathConstants<double>::pi);
+                    block[(size_t) fill++] = (float) (amplitude * tone.next());
 
                     if (fill == blockLength)
                     {
@@ -61,7 +61,8 @@ namespace orvantis::test
         }
 
     private:
-        double fs, rotation, phase = 0.0;
+        double fs;
+        SineOscillator tone;
         int blocks = 0;
     };
 }

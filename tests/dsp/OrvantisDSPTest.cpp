@@ -9,12 +9,12 @@
 #include "dsp/MidSideStrategy.h"
 #include "dsp/OrvantisDSP.h"
 #include "dsp/TonalTransientStrategy.h"
+#include "support/SignalGenerators.h"
 
 namespace
 {
     constexpr double fs = 48000.0;
     constexpr int blockSize = 512;
-    constexpr float pi = juce::MathConstants<float>::pi;
 
     /** Fills a stereo block from a per-sample function of (channel, absolute sample index). */
     template <typename Fn>
@@ -27,7 +27,7 @@ namespace
 
     float sine (int64_t i, float hz, float amplitude)
     {
-        return amplitude * std::sin (2.0f * pi * hz * (float) ((double) i / fs));
+        return orvantis::test::sineSample (hz, fs, (double) i, amplitude);
     }
 
     class OrvantisDSPTest : public testing::Test

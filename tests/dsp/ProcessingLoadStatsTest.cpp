@@ -62,7 +62,9 @@ TEST (ProcessingLoadStats, EachBlockTimeCountsInTheBucketThatHoldsIt)
         {
             EXPECT_LE (c.ms, ProcessingLoadStats::getBucketUpperMs (c.bucket)) << c.ms;
             if (c.bucket > 0)
+            {
                 EXPECT_GT (c.ms, ProcessingLoadStats::getBucketUpperMs (c.bucket - 1)) << c.ms;
+            }
         }
 
         s.clear();

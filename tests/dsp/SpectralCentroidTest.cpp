@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dsp/SpectralCentroid.h"
+#include "support/SignalGenerators.h"
 
 namespace
 {
@@ -11,7 +12,7 @@ namespace
     {
         std::vector<float> v ((size_t) n);
         for (int i = 0; i < n; ++i)
-            v[(size_t) i] = amplitude * (float) std::sin (2.0 * 3.14159265358979323846 * hz * i / fs);
+            v[(size_t) i] = orvantis::test::sineSample (hz, fs, i, amplitude);
         return v;
     }
 

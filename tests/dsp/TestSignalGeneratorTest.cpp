@@ -215,7 +215,7 @@ TEST (TestSignalGenerator, LevelDcOffsetAndFrequencyLimits)
     }
 
     // Frequencies outside 20 Hz .. 20 kHz play at the nearest limit.
-    for (const auto [asked, played] : { std::pair { 5.0f, 20.0 }, std::pair { 30000.0f, 20000.0 } })
+    for (const auto& [asked, played] : { std::pair { 5.0f, 20.0 }, std::pair { 30000.0f, 20000.0 } })
     {
         auto g = makeGenerator (TestSignalGenerator::sine, 0, 96000.0);
         g.setFrequency (asked);

@@ -140,12 +140,12 @@ TEST (XmlGate, KeepsToItsLimitsAndDropsAByteOrderMark)
     std::string deep;
     for (int i = 0; i < 32; ++i)  deep += "<n>";
     for (int i = 0; i < 32; ++i)  deep += "</n>";
-    EXPECT_TRUE (passes (deep, { 1000, 32 }));
-    EXPECT_FALSE (passes ("<x>" + deep + "</x>", { 1000, 32 }));
+    EXPECT_TRUE (passes (deep, { 1000, 32, XmlGate::NumberCheck::none }));
+    EXPECT_FALSE (passes ("<x>" + deep + "</x>", { 1000, 32, XmlGate::NumberCheck::none }));
 
     const std::string body = "<r>" + std::string (100, 'x') + "</r>";
-    EXPECT_TRUE (passes (body, { body.size(), 8 }));
-    EXPECT_FALSE (passes (body, { body.size() - 1, 8 }));
+    EXPECT_TRUE (passes (body, { body.size(), 8, XmlGate::NumberCheck::none }));
+    EXPECT_FALSE (passes (body, { body.size() - 1, 8, XmlGate::NumberCheck::none }));
 
     const std::string withMark = "\xef\xbb\xbf<r a=\"1\"/>";
     const auto document = XmlGate::check (withMark.data(), withMark.size(), XmlGate::stateLimits);

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "processor/OrvantisAudioProcessor.h"
+#include "support/SignalGenerators.h"
 
 namespace
 {
@@ -42,14 +43,13 @@ TEST (ProcessorConcurrency, AudioRoadRunsWhileTheMessageThreadChangesEverything)
     {
         juce::AudioBuffer<float> buffer (2, 512);
         juce::MidiBuffer midi;
-        double phase = 0.0;
+        orvantis::test::SineOscillator tone (0.1);
         started = true;
         while (! stop.load())
         {
             for (int i = 0; i < 512; ++i)
             {
-                const float s = 0.25f * (float) std::sin (phase);
-                phase = std::fmod (phase + 0.1, 2.0 * juce::MathConstants<double>::pi);
+                const float s = 0.25f * (float) tone.next();
                 buffer.setSample (0, i, s);
                 buffer.setSample (1, i, 0.5f * s);
             }

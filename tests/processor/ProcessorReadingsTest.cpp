@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "processor/OrvantisAudioProcessor.h"
+#include "support/SignalGenerators.h"
 
 namespace
 {
@@ -20,7 +21,7 @@ namespace
         {
             for (int i = 0; i < blockSize; ++i)
             {
-                const float x = 0.1f * std::sin (2.0f * juce::MathConstants<float>::pi * 1000.0f * (float) ((double) position++ / fs));
+                const float x = orvantis::test::sineSample (1000.0, fs, (double) position++, 0.1f);
                 buffer.setSample (0, i, x);
                 buffer.setSample (1, i, x);
             }

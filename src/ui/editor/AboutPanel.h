@@ -49,6 +49,9 @@ private:
             if (onFollow)
                 onFollow();
         }
+
+        // Forwards as JUCE's own does; declared so that the plain click above hides no overload.
+        void clicked (const juce::ModifierKeys&) override { clicked(); }
     };
 
     void setUpLabel (juce::Label& label, const juce::String& text, const juce::Font& font, juce::Colour colour);

@@ -8,8 +8,9 @@
 
 /** The 24 px strip at the bottom of the editor: the top hint of the editor's hint service on the
     left (a bold key legend, then a dim explanation), and, while the spectrum shows, five drop-down
-    pills for the analyser's FFT size, overlap, decay, slope and smoothing. The bar only shows and
-    forwards: its owner connects the pills' onChange. Message thread only. */
+    pills for the analyser's FFT size, overlap, decay, slope and smoothing (their choices are the
+    "Display" state's tables). The bar only shows and forwards: its owner connects the pills'
+    onChange. Message thread only. */
 class HintBar : public juce::Component
 {
 public:

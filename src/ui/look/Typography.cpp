@@ -92,3 +92,13 @@ juce::Font Typography::makeLightFont (float height)
     font.setTypefaceStyle ("Light");
     return font;
 }
+
+int Typography::textWidth (const juce::Font& font, const juce::String& text)
+{
+    if (text.isEmpty())
+        return 0;
+
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+    return (int) std::ceil (glyphs.getBoundingBox (0, -1, false).getWidth());
+}

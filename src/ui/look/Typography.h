@@ -42,4 +42,8 @@ namespace Typography
 
     /** A font of height x textScale in the "Light" style. Message thread. */
     juce::Font makeLightFont (float height);
+
+    /** The width of the text on one line: the union of its glyph boxes, white space left out,
+        rounded up to a whole pixel (0 for no text). Message thread. */
+    int textWidth (const juce::Font& font, const juce::String& text);
 }

@@ -24,16 +24,6 @@ const char* const hintKeys = "CLICK | DRAG";
 const char* const hintText = "Test signal  |  Verify meters read expected levels";
 constexpr int hintPriority = 20;
 
-void takeTop (juce::Rectangle<int>& area, int amount)
-{
-    area.removeFromTop (juce::jmin (amount, area.getHeight()));
-}
-
-juce::Rectangle<int> sliceTop (juce::Rectangle<int>& area, int amount)
-{
-    return area.removeFromTop (juce::jmin (amount, area.getHeight()));
-}
-
 void setUpSlider (juce::Slider& slider, const juce::String& suffix, int decimals)
 {
     slider.setSliderStyle (juce::Slider::LinearHorizontal);
@@ -212,7 +202,7 @@ void CalibrationPanel::paint (juce::Graphics& g)
     g.fillAll (currentPalette.panel);
     g.setColour (currentPalette.titleText);
     g.setFont (Typography::makeBoldFont (fontSize));
-    g.drawText ("Calibration", juce::Rectangle<int> (0, 0, getWidth(), juce::jmin (getHeight(), rowHeight)),
+    g.drawText ("Calibration", getLocalBounds().removeFromTop (rowHeight),
                 juce::Justification::centred, true);
 
     if (enableToggle.getToggleState())
@@ -225,12 +215,10 @@ void CalibrationPanel::paint (juce::Graphics& g)
 void CalibrationPanel::resized()
 {
     juce::Rectangle<int> area (margin, margin, juce::jmax (0, getWidth() - 3 * margin), juce::jmax (0, getHeight() - 2 * margin));
-    const int w = area.getWidth();
+    area.removeFromTop (rowHeight);
 
-    takeTop (area, rowHeight);
-
-    auto toggleRow = sliceTop (area, rowHeight);
-    toggleRow.removeFromLeft (juce::jmin (w, toggleIndent));
+    auto toggleRow = area.removeFromTop (rowHeight);
+    toggleRow.removeFromLeft (toggleIndent);
     enableToggle.setBounds (toggleRow);
 
     const std::pair<juce::Label*, juce::Component*> rows[] = {
@@ -239,18 +227,18 @@ void CalibrationPanel::resized()
     };
     for (const auto& [label, control] : rows)
     {
-        takeTop (area, rowGap);
-        auto row = sliceTop (area, rowHeight);
-        label->setBounds (row.removeFromLeft (juce::jmin (w, labelWidth)));
+        area.removeFromTop (rowGap);
+        auto row = area.removeFromTop (rowHeight);
+        label->setBounds (row.removeFromLeft (labelWidth));
         control->setBounds (row);
     }
 
-    takeTop (area, sectionGap);
-    readingTitle.setBounds (sliceTop (area, rowHeight));
-    reading.setBounds (sliceTop (area, readingHeight));
+    area.removeFromTop (sectionGap);
+    readingTitle.setBounds (area.removeFromTop (rowHeight));
+    reading.setBounds (area.removeFromTop (readingHeight));
 
-    takeTop (area, sectionGap);
-    auto closeRow = sliceTop (area, rowHeight);
-    closeRow.removeFromLeft (juce::jmin (w, labelWidth));
-    closeButton.setBounds (closeRow.withWidth (juce::jmin (closeRow.getWidth(), closeWidth)));
+    area.removeFromTop (sectionGap);
+    auto closeRow = area.removeFromTop (rowHeight);
+    closeRow.removeFromLeft (labelWidth);
+    closeButton.setBounds (closeRow.removeFromLeft (closeWidth));
 }

@@ -21,10 +21,6 @@ constexpr float fontSize = 14.0f;
 const char* const idlePrompt = "Click a key to rebind  |  Bksp/Del: off";
 const char* const keyTooltip = "Click, then press a key. Backspace or Delete disables it, Escape cancels.";
 
-juce::Rectangle<int> sliceTop (juce::Rectangle<int>& area, int amount)
-{
-    return area.removeFromTop (juce::jmin (amount, area.getHeight()));
-}
 } // namespace
 
 KeysTab::KeysTab()
@@ -274,9 +270,9 @@ void KeysTab::resized()
     auto shortcutsRow = addSection (area, rowHeight);
     layoutRow (shortcutsRow, shortcutsLabel, shortcutsBox, shortcutsLabelWidth);
 
-    sliceTop (area, gap);
-    promptLabel.setBounds (sliceTop (area, rowHeight));
-    sliceTop (area, gap);
+    area.removeFromTop (gap);
+    promptLabel.setBounds (area.removeFromTop (rowHeight));
+    area.removeFromTop (gap);
 
     const auto listBox = area.withHeight (juce::jmax (0, area.getHeight() - bottomReserve));
     addSectionRect (listBox);

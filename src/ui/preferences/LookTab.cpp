@@ -25,11 +25,6 @@ void report (Callback* callback, Value value)
         (*callback) (value);
 }
 
-void takeTop (juce::Rectangle<int>& area, int amount)
-{
-    area.removeFromTop (juce::jmin (amount, area.getHeight()));
-}
-
 void initialiseSlider (juce::Slider& slider, double maximum)
 {
     slider.setSliderStyle (juce::Slider::LinearHorizontal);
@@ -43,11 +38,11 @@ using Row = std::pair<juce::Label*, juce::Component*>;
 void layoutRows (juce::Rectangle<int> area, juce::Label* title, std::initializer_list<Row> rows)
 {
     if (title != nullptr)
-        title->setBounds (area.removeFromTop (juce::jmin (titleHeight, area.getHeight())));
+        title->setBounds (area.removeFromTop (titleHeight));
 
     for (const auto& [label, control] : rows)
     {
-        takeTop (area, rowGap);
+        area.removeFromTop (rowGap);
         PreferenceTab::layoutRow (area, *label, *control, labelWidth);
     }
 }
@@ -56,10 +51,10 @@ void layoutRows (juce::Rectangle<int> area, juce::Label* title, std::initializer
 void layoutPairSection (juce::Rectangle<int> content, juce::Label& title, std::initializer_list<Row> left,
                         std::initializer_list<Row> right)
 {
-    title.setBounds (content.removeFromTop (juce::jmin (titleHeight, content.getHeight())));
+    title.setBounds (content.removeFromTop (titleHeight));
     const int leftWidth = juce::jlimit (0, content.getWidth(), (content.getWidth() - columnGap) / 2);
     const auto leftColumn = content.removeFromLeft (leftWidth);
-    content.removeFromLeft (juce::jmin (columnGap, content.getWidth()));
+    content.removeFromLeft (columnGap);
 
     layoutRows (leftColumn, nullptr, left);
     layoutRows (content, nullptr, right);
@@ -372,16 +367,16 @@ void LookTab::resized()
     layoutPairSection (addSection (area, pairSectionContentHeight), skinTitle,
                        { { &themeLabel, &themeBox }, { &opacityLabel, &opacitySlider } },
                        { { &backgroundLabel, &backgroundBox }, { &animateLabel, &animateToggle } });
-    takeTop (area, sectionGap);
+    area.removeFromTop (sectionGap);
     layoutPairSection (addSection (area, pairSectionContentHeight), appearanceTitle,
                        { { &uiScaleLabel, &uiScaleBox }, { &brightnessLabel, &brightnessSlider } },
                        { { &textSizeLabel, &textSizeBox }, { &fillLabel, &fillBox } });
-    takeTop (area, sectionGap);
+    area.removeFromTop (sectionGap);
 
-    auto band = area.removeFromTop (juce::jmin (switchBandHeight, area.getHeight()));
+    auto band = area.removeFromTop (switchBandHeight);
     const int leftWidth = juce::jlimit (0, band.getWidth(), (band.getWidth() - columnGap) / 2);
     const auto leftBox = band.removeFromLeft (leftWidth);
-    band.removeFromLeft (juce::jmin (columnGap, band.getWidth()));
+    band.removeFromLeft (columnGap);
 
     layoutRows (addSectionRect (leftBox), &layoutTitle,
                 { { &splitScopeLabel, &splitScopeToggle }, { &splitSpectrumLabel, &splitSpectrumToggle },

@@ -37,10 +37,6 @@ void initialiseSlider (juce::Slider& slider, double minimum, double maximum, dou
     slider.setTextValueSuffix (" LUFS");
 }
 
-void skipGap (juce::Rectangle<int>& area)
-{
-    area.removeFromTop (juce::jmin (rowGap, area.getHeight()));
-}
 } // namespace
 
 MetersTab::MetersTab (ScaleCallback* scaleChanged, TargetCallback* targetChanged, FlagCallback* resetOnPlayChanged,
@@ -223,21 +219,21 @@ void MetersTab::resized()
     auto area = getLocalBounds();
 
     auto loudness = addSection (area, loudnessContentHeight);
-    loudnessTitle.setBounds (loudness.removeFromTop (juce::jmin (titleHeight, loudness.getHeight())));
+    loudnessTitle.setBounds (loudness.removeFromTop (titleHeight));
     const std::pair<juce::Label*, juce::Component*> loudnessRows[] = {
         { &scaleMinLabel, &scaleMinSlider }, { &scaleMaxLabel, &scaleMaxSlider }, { &luTargetLabel, &luTargetSlider },
         { &defaultUnitLabel, &defaultUnitBox }, { &resetOnPlayLabel, &resetOnPlayToggle },
     };
     for (const auto& [label, control] : loudnessRows)
     {
-        skipGap (loudness);
+        loudness.removeFromTop (rowGap);
         layoutRow (loudness, *label, *control, labelWidth);
     }
 
-    skipGap (area);
+    area.removeFromTop (rowGap);
 
     auto goniometer = addSection (area, goniometerContentHeight);
-    goniometerTitle.setBounds (goniometer.removeFromTop (juce::jmin (titleHeight, goniometer.getHeight())));
-    skipGap (goniometer);
+    goniometerTitle.setBounds (goniometer.removeFromTop (titleHeight));
+    goniometer.removeFromTop (rowGap);
     layoutRow (goniometer, goniometerModeLabel, goniometerModeBox, labelWidth);
 }

@@ -27,10 +27,6 @@ constexpr int actionGap = 4;
 const char* const pageNames[PreferencePanel::numPages] = { "Analyzer", "Traces", "Guidelines", "Display",
                                                             "Meters", "System", "Keys" };
 
-void sliceTop (juce::Rectangle<int>& area, int amount)
-{
-    area.removeFromTop (juce::jmin (amount, area.getHeight()));
-}
 } // namespace
 
 PreferencePanel::PreferencePanel (ISpectrumDisplaySettings& displaySettings, juce::AudioProcessorValueTreeState& parameterState,
@@ -169,7 +165,7 @@ void PreferencePanel::paint (juce::Graphics& g)
     g.fillAll (currentPalette.panel);
     g.setColour (currentPalette.titleText);
     g.setFont (Typography::makeBoldFont (buttonFontSize));
-    g.drawText ("Settings", juce::Rectangle<int> (0, 0, getWidth(), juce::jmin (getHeight(), titleHeight)),
+    g.drawText ("Settings", getLocalBounds().removeFromTop (titleHeight),
                 juce::Justification::centred, true);
 }
 
@@ -181,10 +177,10 @@ void PreferencePanel::resized()
     auto actionRow = content.withTop (content.getBottom() - juce::jmin (actionRowHeight, content.getHeight()))
                          .withWidth (usableWidth);
 
-    sliceTop (content, titleHeight);
-    sliceTop (content, titleGap);
-    layoutTabButtons (content.removeFromTop (juce::jmin (tabRowHeight, content.getHeight())), usableWidth);
-    sliceTop (content, tabRowGap);
+    content.removeFromTop (titleHeight);
+    content.removeFromTop (titleGap);
+    layoutTabButtons (content.removeFromTop (tabRowHeight), usableWidth);
+    content.removeFromTop (tabRowGap);
 
     for (auto* page : pages)
         page->setBounds (content.withWidth (usableWidth));

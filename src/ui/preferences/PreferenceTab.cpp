@@ -59,7 +59,7 @@ juce::Rectangle<int> PreferenceTab::addSectionRect (juce::Rectangle<int> box)
 
 void PreferenceTab::layoutRow (juce::Rectangle<int>& area, juce::Component& label, juce::Component& control, int labelWidth)
 {
-    auto row = area.removeFromTop (juce::jmin (rowHeight, area.getHeight()));
+    auto row = area.removeFromTop (rowHeight);
 
     // nearbyint rounds halves to even: 110 at 1.15 is 126.5 and becomes 126, like the other pages.
     const auto scaled = (int) std::nearbyint ((float) labelWidth * Typography::textScale);

@@ -20,16 +20,6 @@ constexpr int chipWidth = 26;
 constexpr int removeSize = 20;
 constexpr int addWidth = 74;
 
-juce::Rectangle<int> sliceLeft (juce::Rectangle<int>& area, int amount)
-{
-    return area.removeFromLeft (juce::jlimit (0, area.getWidth(), amount));
-}
-
-juce::Rectangle<int> sliceTop (juce::Rectangle<int>& area, int amount)
-{
-    return area.removeFromTop (juce::jlimit (0, area.getHeight(), amount));
-}
-
 void setUpField (juce::Slider& field, double minimum, double maximum, double step, int decimals, const juce::String& suffix)
 {
     field.setSliderStyle (juce::Slider::LinearHorizontal);
@@ -55,18 +45,18 @@ RefLinesTab::Row::Row() : removeButton ("x", currentPalette.controlAccent, fontS
 void RefLinesTab::Row::resized()
 {
     auto area = getLocalBounds();
-    toggle.setBounds (sliceLeft (area, chipWidth));
-    sliceLeft (area, gap);
-    swatch.setBounds (sliceLeft (area, chipWidth));
-    sliceLeft (area, gap);
-    slopeField.setBounds (sliceLeft (area, fieldWidth));
-    sliceLeft (area, gap);
-    anchorField.setBounds (sliceLeft (area, fieldWidth));
-    sliceLeft (area, gap);
+    toggle.setBounds (area.removeFromLeft (chipWidth));
+    area.removeFromLeft (gap);
+    swatch.setBounds (area.removeFromLeft (chipWidth));
+    area.removeFromLeft (gap);
+    slopeField.setBounds (area.removeFromLeft (fieldWidth));
+    area.removeFromLeft (gap);
+    anchorField.setBounds (area.removeFromLeft (fieldWidth));
+    area.removeFromLeft (gap);
 
-    auto removeColumn = area.removeFromRight (juce::jmin (removeSize, area.getWidth()));
+    auto removeColumn = area.removeFromRight (removeSize);
     removeButton.setBounds (removeColumn.getX(), (getHeight() - removeSize) / 2, removeColumn.getWidth(), removeSize);
-    area.removeFromRight (juce::jmin (gap, area.getWidth()));
+    area.removeFromRight (gap);
     labelEditor.setBounds (area);
 }
 
@@ -211,21 +201,20 @@ void RefLinesTab::resized()
     auto area = getLocalBounds();
     auto content = addSection (area, n * rowPitch + fixedContent);
 
-    auto header = sliceTop (content, headerHeight);
-    sliceLeft (header, leadingColumns);
-    slopeHeader.setBounds (sliceLeft (header, fieldWidth));
-    sliceLeft (header, gap);
-    anchorHeader.setBounds (sliceLeft (header, fieldWidth));
-    sliceLeft (header, gap);
+    auto header = content.removeFromTop (headerHeight);
+    header.removeFromLeft (leadingColumns);
+    slopeHeader.setBounds (header.removeFromLeft (fieldWidth));
+    header.removeFromLeft (gap);
+    anchorHeader.setBounds (header.removeFromLeft (fieldWidth));
+    header.removeFromLeft (gap);
     labelHeader.setBounds (header);
 
-    sliceTop (content, headerGap);
+    content.removeFromTop (headerGap);
     for (int i = 0; i < n; ++i)
     {
-        rows[(size_t) i].setBounds (sliceTop (content, rowHeight));
-        sliceTop (content, rowPitch - rowHeight);
+        rows[(size_t) i].setBounds (content.removeFromTop (rowHeight));
+        content.removeFromTop (rowPitch - rowHeight);
     }
 
-    addButton.setBounds (content.getX(), content.getY(), juce::jmin (content.getWidth(), addWidth),
-                         juce::jmin (content.getHeight(), rowHeight));
+    addButton.setBounds (content.removeFromTop (rowHeight).removeFromLeft (addWidth));
 }

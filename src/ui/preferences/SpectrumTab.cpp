@@ -31,14 +31,9 @@ void initialiseSlider (juce::Slider& slider, double minimum, double maximum, dou
     slider.setTextValueSuffix (suffix);
 }
 
-void takeTop (juce::Rectangle<int>& area, int amount)
-{
-    area.removeFromTop (juce::jmin (amount, area.getHeight()));
-}
-
 void layoutTitle (juce::Rectangle<int>& area, juce::Label& title)
 {
-    title.setBounds (area.removeFromTop (juce::jmin (titleHeight, area.getHeight())));
+    title.setBounds (area.removeFromTop (titleHeight));
 }
 } // namespace
 
@@ -242,7 +237,7 @@ void SpectrumTab::resized()
         for (const auto& [label, control] : list)
         {
             if (! std::exchange (first, false))
-                takeTop (inside, rowGap);
+                inside.removeFromTop (rowGap);
             layoutRow (inside, *label, *control, labelWidth);
         }
     };
@@ -251,15 +246,15 @@ void SpectrumTab::resized()
     rows (analysis, { { &interpolationLabel, &interpolationToggle }, { &simplifyLabel, &simplifyToggle },
                       { &frequencyScaleLabel, &frequencyScaleBox }, { &transLenLabel, &transLenSlider } });
 
-    takeTop (area, sectionGap);
+    area.removeFromTop (sectionGap);
     auto frequency = addSection (area, fourRowsHeight);
     layoutTitle (frequency, frequencyRangeTitle);
-    takeTop (frequency, rowGap);
+    frequency.removeFromTop (rowGap);
     rows (frequency, { { &toNyquistLabel, &toNyquistToggle }, { &minHzLabel, &minHzSlider }, { &maxHzLabel, &maxHzSlider } });
 
-    takeTop (area, sectionGap);
+    area.removeFromTop (sectionGap);
     auto level = addSection (area, threeRowsHeight);
     layoutTitle (level, levelRangeTitle);
-    takeTop (level, rowGap);
+    level.removeFromTop (rowGap);
     rows (level, { { &minDbLabel, &minDbSlider }, { &maxDbLabel, &maxDbSlider } });
 }

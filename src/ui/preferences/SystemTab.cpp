@@ -89,9 +89,9 @@ void SystemTab::resized()
     auto inside = addSection (area, sectionContentHeight);
 
     layoutRow (inside, analyticsLabel, analyticsBox, labelWidth);
-    inside.removeFromTop (juce::jmin (rowGap, inside.getHeight()));
+    inside.removeFromTop (rowGap);
     layoutRow (inside, highDpiLabel, highDpiBox, labelWidth);
-    inside.removeFromTop (juce::jmin (rowGap, inside.getHeight()));
+    inside.removeFromTop (rowGap);
     layoutRow (inside, rendererLabel, rendererBox, labelWidth);
 }
 

@@ -36,11 +36,6 @@ constexpr int coloursContentHeight = 166;   // title and four rows of 4 + 30 px
 constexpr int sectionGap = 8;
 constexpr int actionRowClearance = 38;      // the panel's Save / Cancel / Reset row lies over the page's bottom
 
-void takeTop (juce::Rectangle<int>& area, int amount)
-{
-    area.removeFromTop (juce::jmin (amount, area.getHeight()));
-}
-
 void initialiseLabel (juce::Component& page, juce::Label& label, const juce::String& text, juce::Justification justification)
 {
     label.setText (text, juce::dontSendNotification);
@@ -161,17 +156,17 @@ void TracesTab::resized()
     auto area = getLocalBounds();
 
     auto colours = addSection (area, coloursContentHeight);
-    coloursTitle.setBounds (colours.removeFromTop (juce::jmin (titleHeight, colours.getHeight())));
+    coloursTitle.setBounds (colours.removeFromTop (titleHeight));
     for (size_t i = 0; i < traceRows.size(); ++i)
     {
-        takeTop (colours, rowGap);
+        colours.removeFromTop (rowGap);
         layoutRow (colours, rowLabels[i], swatches[i], labelWidth);
     }
 
-    takeTop (area, sectionGap);
+    area.removeFromTop (sectionGap);
     auto stacking = addSectionRect (area.withHeight (juce::jmax (0, area.getHeight() - actionRowClearance)));
-    stackingTitle.setBounds (stacking.removeFromTop (juce::jmin (titleHeight, stacking.getHeight())));
-    takeTop (stacking, rowGap);
+    stackingTitle.setBounds (stacking.removeFromTop (titleHeight));
+    stacking.removeFromTop (rowGap);
     if (curveOrder != nullptr)
         curveOrder->setBounds (stacking);
 }

@@ -10,6 +10,7 @@
 #include "processor/OrvantisAudioProcessor.h"
 #include "services/PresetManager.h"
 #include "state/StateIds.h"
+#include "support/RecordingViewControls.h"
 #include "ui/editor/DisplayStateBinder.h"
 #include "ui/reference/ReferenceTestFixtures.h"
 
@@ -20,75 +21,9 @@ using orvantis::test::FixtureFolder;
 /** Every call the binder or the footer makes on a view, in order. */
 using Journal = std::vector<juce::String>;
 
-class RecordingAnalyser : public ISpectrumControls, public IFftSettings
-{
-public:
-    explicit RecordingAnalyser (Journal& j) : journal (j) {}
-
-    void setPrimaryVisible (bool v) override { journal.push_back ("primary " + juce::String ((int) v)); }
-    void setSecondaryVisible (bool v) override { journal.push_back ("secondary " + juce::String ((int) v)); }
-    void setGhostVisible (bool v) override { journal.push_back ("ghost " + juce::String ((int) v)); }
-    void setFrozen (bool f) override { frozen = f; }
-    bool isFrozen() const override { return frozen; }
-    void setChannelMode (int m) override { journal.push_back ("channel " + juce::String (m)); }
-    void setGhostSourceAvailable (bool) override {}
-    void setPeakHold (bool on) override { peakHold = on; journal.push_back ("hold " + juce::String ((int) on)); }
-    bool isPeakHold() const override { return peakHold; }
-    void setAudition (bool, float, float, bool) override {}
-
-    void setFftOrder (int o) override { order = o; journal.push_back ("fftOrder " + juce::String (o)); }
-    int getFftOrder() const override { return order; }
-    void setOverlapFactor (int f) override { overlap = f; journal.push_back ("overlap " + juce::String (f)); }
-    int getOverlapFactor() const override { return overlap; }
-    void setSmoothingMode (int m) override { smoothing = m; journal.push_back ("smoothing " + juce::String (m)); }
-    int getSmoothingMode() const override { return smoothing; }
-    void setCurveDecay (float d) override { decay = d; journal.push_back ("decay"); }
-    float getCurveDecay() const override { return decay; }
-    void setSlopeDb (float s) override { slope = s; journal.push_back ("slope"); }
-    float getSlopeDb() const override { return slope; }
-
-    Journal& journal;
-    bool frozen = false, peakHold = false;
-    int order = 13, overlap = 4, smoothing = 0;
-    float decay = 0.95f, slope = 0.0f;
-};
-
-class RecordingScope : public IOscilloscopeControls
-{
-public:
-    explicit RecordingScope (Journal& j) : journal (j) {}
-
-    void setPrimaryVisible (bool) override {}
-    void setSecondaryVisible (bool) override {}
-    void setGhostVisible (bool) override {}
-    void setFrozen (bool) override {}
-    bool isFrozen() const override { return false; }
-    void setChannelMode (int) override {}
-    void setGhostSourceAvailable (bool) override {}
-    void setVerticalScale (float s) override { scale = s; journal.push_back ("vScale"); }
-    void setTimeDivision (int i) override { division = i; }
-    void setSyncMode (int m) override { sync = m; }
-    int getSyncMode() const override { return sync; }
-    void setFreeWindowIndex (int i) override { window = i; }
-    float getWindowLengthMs() const override { return 0.0f; }
-    void setTimeOffset (double beats) override { offset = beats; journal.push_back ("timeOffset"); }
-    double getTimeOffset() const override { return offset; }
-    void setBpm (double) override {}
-    void setSpectralColoring (bool on) override { spectral = on; }
-    bool isSpectralColoring() const override { return spectral; }
-    void setSplitView (bool) override {}
-    bool isSplitView() const override { return false; }
-    void setDbCursorEnabled (bool) override {}
-    bool isDbCursorEnabled() const override { return false; }
-    void setDisplayBrightness (float) override {}
-    float getDisplayBrightness() const override { return 1.0f; }
-
-    Journal& journal;
-    float scale = 0.75f;
-    int division = 2, sync = 0, window = 1;
-    double offset = 0.0;
-    bool spectral = false;
-};
+using orvantis::test::LoggedValues;
+using orvantis::test::RecordingScopeControls;
+using orvantis::test::RecordingSpectrumControls;
 
 /** The binder over the real footer, waterfall, hint bar and reference strip, with recording
     stand-ins for the analyser and the oscilloscope. */
@@ -128,8 +63,8 @@ struct BinderRig
 
     OrvantisAudioProcessor processor;
     Journal journal;
-    RecordingAnalyser analyser { journal };
-    RecordingScope scope { journal };
+    RecordingSpectrumControls analyser { journal, "spectrum.", LoggedValues::written };
+    RecordingScopeControls scope { journal, "scope.", LoggedValues::written };
     FooterBar footer { nullptr, processor.parameters, &analyser, &scope };
     WaterfallView waterfall;
     HintBar hints;
@@ -172,7 +107,7 @@ TEST_F (DisplayStateBinderApply, EachKeyIsClampedAndMappedAsItsControlsAllow)
           {
               EXPECT_EQ (r.analyser.order, 16);
               EXPECT_EQ (r.hints.fftPill.selectedIndex, 8);
-              EXPECT_EQ (r.journal, Journal { "fftOrder 16" });
+              EXPECT_EQ (r.journal, Journal { "spectrum.setFftOrder 16" });
               EXPECT_TRUE (r.viewModes.empty());
           } },
         { "overlap 3", { { "overlapFactor", "3" } }, [] (BinderRig& r)
@@ -226,7 +161,7 @@ TEST_F (DisplayStateBinderApply, EachKeyIsClampedAndMappedAsItsControlsAllow)
           {
               EXPECT_EQ (r.footer.channelPill.selectedIndex, 3);
               EXPECT_EQ (r.footer.midPill.getButtonText(), "L+R  ");
-              EXPECT_NE (r.indexOf ("channel 3"), -1);
+              EXPECT_NE (r.indexOf ("spectrum.setChannelMode 3"), -1);
           } },
         { "vertical scale 4", { { "vScale", "4" } }, [] (BinderRig& r)
           {
@@ -373,8 +308,8 @@ TEST_F (DisplayStateBinderApply, KeysApplyInAnOrderWhereEachStepFindsWhatItNeeds
     tree.setProperty (StateIds::refPanelVisible, true, nullptr);
     rig.apply (tree);
 
-    const int secondary = rig.indexOf ("secondary 0");
-    const int channel = rig.indexOf ("channel 3");
+    const int secondary = rig.indexOf ("spectrum.setSecondaryVisible 0");
+    const int channel = rig.indexOf ("spectrum.setChannelMode 3");
     ASSERT_NE (secondary, -1);
     ASSERT_NE (channel, -1);
     EXPECT_LT (secondary, channel);

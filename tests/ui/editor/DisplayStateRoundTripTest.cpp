@@ -262,7 +262,9 @@ TEST_F (DisplayStateRoundTrip, MutatedPresetFilesNeverReachAViewOrParameterAsNon
             ASSERT_TRUE (std::isfinite (p->getValue())) << p->getName (32);
         for (auto* p : processor.getParameters())
             if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (p))
+            {
                 ASSERT_TRUE (std::isfinite (processor.parameters.getRawParameterValue (withId->getParameterID())->load()));
+            }
 
         ASSERT_TRUE (finite (a.getCurveDecay()) && finite (a.getSlopeDb()) && finite (a.getMinDb()) && finite (a.getMaxDb()));
         ASSERT_TRUE (a.getFftOrder() >= 8 && a.getFftOrder() <= 16);

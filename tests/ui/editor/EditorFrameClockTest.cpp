@@ -1,6 +1,7 @@
 #include <thread>
 
 #include "ui/editor/EditorTestHelpers.h"
+#include "support/SignalGenerators.h"
 #include "support/UiTestHelpers.h"
 
 namespace
@@ -19,7 +20,7 @@ protected:
         {
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < 512; ++i)
-                    buffer.setSample (ch, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * (b * 512 + i) / 48000.0));
+                    buffer.setSample (ch, i, orvantis::test::sineSample (1000.0, 48000.0, b * 512 + i, 0.5f));
             processor.processBlock (buffer, midi);
         }
     }

@@ -175,9 +175,13 @@ TEST_F (EditorKeyRouting, ABareCtrlTogglesListeningAtItsReleaseAndCtrlWithAKeyNe
         ctrlDown = true;
         e.modifierKeysChanged (juce::ModifierKeys (juce::ModifierKeys::ctrlModifier));
         if (c.keyState)
+        {
             EXPECT_FALSE (e.keyStateChanged (true, &e));
+        }
         if (c.keyPress)
+        {
             EXPECT_FALSE (e.keyPressed (juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier, 0), &e));
+        }
         ctrlDown = false;
         e.modifierKeysChanged ({});
         EXPECT_TRUE (processor.listenToGhost.load());

@@ -5,6 +5,7 @@
 
 #include "EditorTestHelpers.h"
 #include "state/StateIds.h"
+#include "support/SignalGenerators.h"
 
 namespace
 {
@@ -38,8 +39,7 @@ namespace
             {
                 for (int ch = 0; ch < 2; ++ch)
                     for (int i = 0; i < 512; ++i)
-                        buffer.setSample (ch, i, 0.25f * (float) std::sin (juce::MathConstants<double>::twoPi * hz
-                                                                              * (double) (sampleClock + i) / 48000.0));
+                        buffer.setSample (ch, i, orvantis::test::sineSample (hz, 48000.0, (double) (sampleClock + i), 0.25f));
                 sampleClock += 512;
                 processor.processBlock (buffer, midi);
             }

@@ -13,66 +13,12 @@
 #include "ui/look/ThemePalette.h"
 #include "ui/look/Typography.h"
 #include "support/BareProcessor.h"
+#include "support/RecordingViewControls.h"
 #include "support/UiTestHelpers.h"
 
 namespace
 {
     using Log = std::vector<std::string>;
-
-    struct RecordingVisualiser : ISpectrumControls
-    {
-        RecordingVisualiser (Log& l, std::string n) : log (l), name (std::move (n)) {}
-        void record (const std::string& what) { log.push_back (name + "." + what); }
-
-        void setPrimaryVisible (bool v) override   { record ("primary=" + std::to_string (v)); }
-        void setSecondaryVisible (bool v) override { record ("secondary=" + std::to_string (v)); }
-        void setGhostVisible (bool v) override     { record ("ghost=" + std::to_string (v)); }
-        void setFrozen (bool f) override           { frozen = f; record ("frozen=" + std::to_string (f)); }
-        bool isFrozen() const override             { return frozen; }
-        void setChannelMode (int m) override       { record ("mode=" + std::to_string (m)); }
-        void setGhostSourceAvailable (bool) override {}
-        void setPeakHold (bool on) override        { record ("hold=" + std::to_string (on)); }
-        bool isPeakHold() const override           { return false; }
-        void setAudition (bool, float, float, bool) override {}
-
-        Log& log;
-        std::string name;
-        bool frozen = false;
-    };
-
-    struct RecordingScope : IOscilloscopeControls
-    {
-        explicit RecordingScope (Log& l) : log (l) {}
-        void record (const std::string& what) { log.push_back ("scope." + what); }
-
-        void setPrimaryVisible (bool v) override   { record ("primary=" + std::to_string (v)); }
-        void setSecondaryVisible (bool v) override { record ("secondary=" + std::to_string (v)); }
-        void setGhostVisible (bool v) override     { record ("ghost=" + std::to_string (v)); }
-        void setFrozen (bool f) override           { record ("frozen=" + std::to_string (f)); }
-        bool isFrozen() const override             { return false; }
-        void setChannelMode (int m) override       { record ("mode=" + std::to_string (m)); }
-        void setGhostSourceAvailable (bool) override {}
-        void setVerticalScale (float s) override   { record ("scale=" + juce::String (s, 2).toStdString()); }
-        void setTimeDivision (int i) override      { record ("division=" + std::to_string (i)); }
-        void setSyncMode (int m) override          { sync = m; record ("sync=" + std::to_string (m)); }
-        int getSyncMode() const override           { return sync; }
-        void setFreeWindowIndex (int i) override   { record ("window=" + std::to_string (i)); }
-        float getWindowLengthMs() const override   { return 500.0f; }
-        void setTimeOffset (double) override {}
-        double getTimeOffset() const override      { return 0.0; }
-        void setBpm (double) override {}
-        void setSpectralColoring (bool on) override { record ("spectral=" + std::to_string (on)); }
-        bool isSpectralColoring() const override   { return false; }
-        void setSplitView (bool) override {}
-        bool isSplitView() const override          { return false; }
-        void setDbCursorEnabled (bool) override {}
-        bool isDbCursorEnabled() const override    { return false; }
-        void setDisplayBrightness (float) override {}
-        float getDisplayBrightness() const override { return 1.0f; }
-
-        Log& log;
-        int sync = 0;
-    };
 
     struct FakeChannelState : IChannelDisplayState
     {
@@ -91,8 +37,8 @@ namespace
     {
         Log log;
         OrvantisAudioProcessor processor;
-        RecordingVisualiser analyser { log, "spec" };
-        RecordingScope scope { log };
+        orvantis::test::RecordingSpectrumControls analyser { log, "spec.", orvantis::test::LoggedValues::written };
+        orvantis::test::RecordingScopeControls scope { log, "scope.", orvantis::test::LoggedValues::written };
         FakeChannelState channelState { log };
         std::unique_ptr<FooterBar> bar;
 
@@ -192,8 +138,8 @@ TEST_F (FooterFixture, ChannelModesAndTheSecondaryTrace)
         EXPECT_EQ (bar->midPill.getButtonText(), c.mid);
         EXPECT_EQ (bar->sidePill.getButtonText(), c.side);
         const auto secondary = c.mode == 3 ? "0" : "1";
-        EXPECT_EQ (log, (Log { "spec.mode=" + std::to_string (c.mode), "scope.mode=" + std::to_string (c.mode),
-                               std::string ("spec.secondary=") + secondary, std::string ("scope.secondary=") + secondary,
+        EXPECT_EQ (log, (Log { "spec.setChannelMode " + std::to_string (c.mode), "scope.setChannelMode " + std::to_string (c.mode),
+                               std::string ("spec.setSecondaryVisible ") + secondary, std::string ("scope.setSecondaryVisible ") + secondary,
                                "state.mode=" + std::to_string (c.mode) })) << c.mode;
     }
 }
@@ -218,7 +164,7 @@ TEST_F (FooterFixture, MidPillZonesAndTheOutputSwitch)
     log.clear();
     bar->midPill.setToggleState (false, juce::dontSendNotification);
     bar->midPill.onTextClick();
-    EXPECT_EQ (log, (Log { "spec.primary=0", "scope.primary=0", "state.primary=0" }));
+    EXPECT_EQ (log, (Log { "spec.setPrimaryVisible 0", "scope.setPrimaryVisible 0", "state.primary=0" }));
 
     // Changed on another thread: stored there, shown once the message thread has run.
     std::thread host ([this] { bar->parameterChanged ("outputSecondaryEnable", 0.0f); });

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "state/DisplayStateValues.h"
 #include "support/RepaintRecorder.h"
 #include "state/DisplayStateValues.h"
 #include "support/UiTestHelpers.h"

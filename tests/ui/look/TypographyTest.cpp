@@ -122,3 +122,17 @@ TEST_F (TypographyTest, MonospaceSearchTakesTheFirstPreferredInstalledFamily)
     for (const auto& c : cases)
         EXPECT_EQ (Typography::findMonospaceFamily (c.installed), c.expected) << c.installed.joinIntoString (", ");
 }
+
+// The readouts size their boxes by this width: white space at either end must not widen a box,
+// and words further on make it wider.
+TEST_F (TypographyTest, TextWidthCoversTheGlyphsAndLeavesOutOuterWhiteSpace)
+{
+    const auto font = Typography::makeFont (14.0f);
+    EXPECT_EQ (Typography::textWidth (font, {}), 0);
+    EXPECT_EQ (Typography::textWidth (font, "   "), 0);
+
+    const int word = Typography::textWidth (font, "440 Hz");
+    EXPECT_GT (word, 0);
+    EXPECT_EQ (Typography::textWidth (font, "  440 Hz  "), word);
+    EXPECT_GT (Typography::textWidth (font, "440 Hz  -12.0 dB"), word);
+}

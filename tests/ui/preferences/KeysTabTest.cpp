@@ -119,7 +119,9 @@ TEST_F (KeysTabTest, CapturedKeysAreNormalisedAsTheControllerComparesThem)
         capture (7, c.key);
         EXPECT_EQ (page->keyCodes[7], c.code) << c.key.getTextDescription();
         if (c.name != nullptr)
+        {
             EXPECT_EQ (button (7).getButtonText(), c.name);
+        }
         EXPECT_EQ (page->getCapturingIndex(), -1);
         EXPECT_FALSE ((bool) controller.keyOverride);
     }

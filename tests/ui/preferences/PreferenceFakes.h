@@ -1,7 +1,7 @@
 #pragma once
 
-// Recording stand-ins for what the settings pages drive: the analyser's settings, the scope's
-// controls and the panel's callbacks, and a parameter state on a bare processor.
+// Recording stand-ins for what the settings pages drive: the analyser's settings and the panel's
+// callbacks (the scope's controls are the shared fake's), and a parameter state on a bare processor.
 
 #include <array>
 #include <string>
@@ -10,8 +10,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "support/BareProcessor.h"
+#include "support/RecordingViewControls.h"
 #include "ui/preferences/PreferencePanel.h"
-#include "ui/views/scope/IOscilloscopeControls.h"
 #include "ui/views/spectrum/ISpectrumDisplaySettings.h"
 
 namespace orvantis::test
@@ -97,42 +97,6 @@ public:
     float decay = 0.5f, slope = 0.0f;
     int fillMode = 0, frequencyScale = 0;
     bool tooltip = true, interpolation = false, simplify = false, split = false;
-    float brightness = 1.0f;
-};
-
-/** The scope's controls as plain fields; every setter logs its name. */
-class RecordingScopeControls : public IOscilloscopeControls
-{
-public:
-    explicit RecordingScopeControls (EventLog& eventLog) : log (eventLog) {}
-
-    void setPrimaryVisible (bool) override          { log.push_back ("scope.setPrimaryVisible"); }
-    void setSecondaryVisible (bool) override        { log.push_back ("scope.setSecondaryVisible"); }
-    void setGhostVisible (bool) override            { log.push_back ("scope.setGhostVisible"); }
-    void setFrozen (bool) override                  { log.push_back ("scope.setFrozen"); }
-    bool isFrozen() const override                  { return false; }
-    void setChannelMode (int) override              { log.push_back ("scope.setChannelMode"); }
-    void setGhostSourceAvailable (bool) override    { log.push_back ("scope.setGhostSourceAvailable"); }
-    void setVerticalScale (float) override          { log.push_back ("scope.setVerticalScale"); }
-    void setTimeDivision (int) override             { log.push_back ("scope.setTimeDivision"); }
-    void setSyncMode (int) override                 { log.push_back ("scope.setSyncMode"); }
-    int getSyncMode() const override                { return 0; }
-    void setFreeWindowIndex (int) override          { log.push_back ("scope.setFreeWindowIndex"); }
-    float getWindowLengthMs() const override        { return 1000.0f; }
-    void setTimeOffset (double) override            { log.push_back ("scope.setTimeOffset"); }
-    double getTimeOffset() const override           { return 0.0; }
-    void setBpm (double) override                   { log.push_back ("scope.setBpm"); }
-    void setSpectralColoring (bool) override        { log.push_back ("scope.setSpectralColoring"); }
-    bool isSpectralColoring() const override        { return false; }
-    void setSplitView (bool on) override            { splitView = on; log.push_back ("scope.setSplitView"); }
-    bool isSplitView() const override               { return splitView; }
-    void setDbCursorEnabled (bool on) override      { dbCursor = on; log.push_back ("scope.setDbCursorEnabled"); }
-    bool isDbCursorEnabled() const override         { return dbCursor; }
-    void setDisplayBrightness (float b) override    { brightness = b; log.push_back ("scope.setDisplayBrightness"); }
-    float getDisplayBrightness() const override     { return brightness; }
-
-    EventLog& log;
-    bool splitView = false, dbCursor = true;
     float brightness = 1.0f;
 };
 

@@ -50,9 +50,9 @@ TEST_F (TracesTabTest, ResetForgetsTheColoursOfEveryThemeAndShowsTheThemeDefault
 {
     std::vector<std::pair<const char*, const char*>> stored;
     std::vector<std::string> keys;
-    for (int theme = 0; theme < 10; ++theme)
+    for (int themeId = 0; themeId < 10; ++themeId)
         for (const auto* stem : traceKeyStems)
-            keys.push_back (std::string (stem) + "_" + std::to_string (theme));
+            keys.push_back (std::string (stem) + "_" + std::to_string (themeId));
     for (const auto& key : keys)
         stored.emplace_back (key.c_str(), "-1");
     // Near names that belong to nobody's reset.

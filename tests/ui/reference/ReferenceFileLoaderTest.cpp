@@ -95,8 +95,10 @@ TEST (ReferenceFileLoader, EveryFormatLoadsWithItsFactsAndDecodesASineRegion)
         }
 
         if (c.channels == 1)
+        {
             for (int i = 0; i < n; ++i)
                 ASSERT_EQ (clip->buffer.getSample (0, i), clip->buffer.getSample (1, i)) << "sample " << i;
+        }
     }
 }
 

@@ -118,13 +118,17 @@ TEST (ReferenceLoaderDamage, CraftedAndDamagedFilesGiveAnErrorOrAResult)
         const auto file = folder.file (c.name);
         ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()) || c.bytes.getSize() == 0);
         if (c.bytes.getSize() == 0)
+        {
             ASSERT_TRUE (file.create());
+        }
 
         loader.requestLoad (file.getFullPathName());
         ReferenceLoadResult result;
         ASSERT_TRUE (waitForResult (loader, result));
         if (c.expectedError.isNotEmpty())
+        {
             EXPECT_EQ (result.error, c.expectedError);
+        }
         EXPECT_TRUE (result.ok || result.error == unreadable || result.error == noAudio) << result.error;
 
         if (result.ok)

@@ -84,7 +84,9 @@ TEST (ReferenceStripRules, TheMatchOffsetIsMixMinusReferenceWithinTwentyFourDb)
         const auto offset = computeMatchOffset (c.reference, c.mix);
         ASSERT_EQ (offset.has_value(), c.matched) << c.reference << " / " << c.mix;
         if (c.matched)
+        {
             EXPECT_FLOAT_EQ (*offset, c.offset);
+        }
     }
 }
 

@@ -19,6 +19,7 @@ extern "C"
 }
 
 #include "processor/ILufsSource.h"
+#include "support/SignalGenerators.h"
 #include "ui/reference/ReferenceFileLoader.h"
 
 namespace orvantis::test
@@ -59,7 +60,7 @@ inline Planar makeSine (double fs, double seconds, double hz, float amplitude, i
     Planar audio ((size_t) channels, std::vector<float> (n));
     for (size_t i = 0; i < n; ++i)
         for (auto& ch : audio)
-            ch[i] = amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * (double) i / fs);
+            ch[i] = sineSample (hz, fs, (double) i, amplitude);
     return audio;
 }
 
@@ -68,18 +69,12 @@ inline Planar makePinkNoise (double fs, double seconds, float gain, int channels
 {
     const auto n = (size_t) std::llround (fs * seconds);
     Planar audio ((size_t) channels, std::vector<float> (n));
-    juce::Random random (seed);
+    PinkNoise noise (PinkNoise::Filter::economy, seed);
     for (auto& ch : audio)
     {
-        float b0 = 0, b1 = 0, b2 = 0;
-        for (size_t i = 0; i < n; ++i)
-        {
-            const float white = 2.0f * random.nextFloat() - 1.0f;
-            b0 = 0.99765f * b0 + white * 0.0990460f;
-            b1 = 0.96300f * b1 + white * 0.2965164f;
-            b2 = 0.57000f * b2 + white * 1.0526913f;
-            ch[i] = gain * (b0 + b1 + b2 + white * 0.1848f);
-        }
+        noise.clearFilter();
+        for (auto& sample : ch)
+            sample = gain * noise.next();
     }
     return audio;
 }
@@ -194,15 +189,15 @@ inline bool encodeWithFfmpeg (const juce::File& file, const char* muxer, const c
                 const float v = at < total ? audio[(size_t) ch][(size_t) at] : 0.0f;
                 auto* plane = frame->extended_data[planar ? ch : 0];
                 const size_t index = planar ? (size_t) i : (size_t) (i * channels + ch);
-                switch (context->sample_fmt)
-                {
-                    case AV_SAMPLE_FMT_FLTP: case AV_SAMPLE_FMT_FLT: reinterpret_cast<float*> (plane)[index] = v; break;
-                    case AV_SAMPLE_FMT_S16P: case AV_SAMPLE_FMT_S16:
-                        reinterpret_cast<int16_t*> (plane)[index] = (int16_t) juce::jlimit (-32768.0f, 32767.0f, v * 32768.0f); break;
-                    case AV_SAMPLE_FMT_S32P: case AV_SAMPLE_FMT_S32:
-                        reinterpret_cast<int32_t*> (plane)[index] = (int32_t) ((double) v * 2147483647.0); break;
-                    default: ok = false; break;
-                }
+                const auto format = context->sample_fmt;
+                if (format == AV_SAMPLE_FMT_FLTP || format == AV_SAMPLE_FMT_FLT)
+                    reinterpret_cast<float*> (plane)[index] = v;
+                else if (format == AV_SAMPLE_FMT_S16P || format == AV_SAMPLE_FMT_S16)
+                    reinterpret_cast<int16_t*> (plane)[index] = (int16_t) juce::jlimit (-32768.0f, 32767.0f, v * 32768.0f);
+                else if (format == AV_SAMPLE_FMT_S32P || format == AV_SAMPLE_FMT_S32)
+                    reinterpret_cast<int32_t*> (plane)[index] = (int32_t) ((double) v * 2147483647.0);
+                else
+                    ok = false;
             }
         }
 

@@ -176,7 +176,7 @@ void SpectrumAnalyzer::drawHoverReadout (juce::Graphics& g) const
     const float lineHeight = std::ceil (font.getHeight());
     int widest = 0;
     for (const auto& line : lines)
-        widest = juce::jmax (widest, SpectrumReadout::textWidth (font, line));
+        widest = juce::jmax (widest, Typography::textWidth (font, line));
 
     const float boxWidth = (float) juce::jmax (widest + 20, 146);
     const float textWidth = widest + 20 < 147 ? 126.0f : (float) widest;
@@ -261,7 +261,7 @@ void SpectrumAnalyzer::drawMeasurement (juce::Graphics& g) const
     const float lineHeight = std::ceil (font.getHeight());
     int widest = 0;
     for (const auto& t : texts)
-        widest = juce::jmax (widest, SpectrumReadout::textWidth (font, t));
+        widest = juce::jmax (widest, Typography::textWidth (font, t));
 
     const float boxWidth = (float) (widest + 20);
     const float boxHeight = 4.0f * lineHeight + 30.0f;

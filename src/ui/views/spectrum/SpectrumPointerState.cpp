@@ -119,7 +119,7 @@ bool SpectrumPointerState::clearBandAudition()
 void SpectrumPointerState::updateAuditionLabel()
 {
     dragAudition.labelText = SpectrumReadout::auditionLabelText (dragAudition.frequencyHz, dragAudition.q);
-    dragAudition.labelWidth = SpectrumReadout::textWidth (auditionMeasureFont(), dragAudition.labelText) + 8;
+    dragAudition.labelWidth = Typography::textWidth (auditionMeasureFont(), dragAudition.labelText) + 8;
 }
 
 void SpectrumPointerState::startDragAudition (juce::Point<float> p)

@@ -57,16 +57,6 @@ std::array<juce::String, 4> measurementTexts (float fs, float ls, float fe, floa
              "Slope  " + signedTenths (slopeBetween (fs, ls, fe, le)) + " dB/oct" };
 }
 
-int textWidth (const juce::Font& font, const juce::String& text)
-{
-    if (text.isEmpty())
-        return 0;
-
-    juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-    return (int) std::ceil (glyphs.getBoundingBox (0, -1, false).getWidth());
-}
-
 juce::Point<float> hoverBoxOrigin (juce::Point<float> pointer, float w, float k, juce::Rectangle<float> plot)
 {
     float x = pointer.x + 12.0f;

@@ -27,9 +27,6 @@ float slopeBetween (float fs, float ls, float fe, float le);
 /** The four lines of the level-measurement box. */
 std::array<juce::String, 4> measurementTexts (float fs, float ls, float fe, float le);
 
-/** Width of the text on one line: the union of its glyph boxes without whitespace, rounded up. */
-int textWidth (const juce::Font& font, const juce::String& text);
-
 /** Top-left of the hover box of size w x k for the pointer, kept inside the plot. */
 juce::Point<float> hoverBoxOrigin (juce::Point<float> pointer, float w, float k, juce::Rectangle<float> plot);
 /** Top-left of the measurement box, beside the moving end and kept inside the plot. */

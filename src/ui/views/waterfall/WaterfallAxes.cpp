@@ -25,13 +25,6 @@ float positionOn (const FrequencyAxis& axis, float hz, float width) noexcept
 }
 } // namespace
 
-int measureTextWidth (const juce::Font& font, const juce::String& text)
-{
-    juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-    return (int) std::ceil (glyphs.getBoundingBox (0, -1, false).getWidth());
-}
-
 juce::Font scaledFont (float height)
 {
     return Typography::makeFont (height * Typography::textScale);
@@ -128,8 +121,8 @@ LegendLayout layoutLegend (juce::Rectangle<int> plot, const FrequencyAxis& axis)
     const auto font = scaledFont (12.0f);
     layout.maxText = juce::String (juce::roundToInt (axis.maxDb)) + " dB";
     layout.minText = juce::String (juce::roundToInt (axis.minDb));
-    layout.maxTextWidth = measureTextWidth (font, layout.maxText);
-    layout.minTextWidth = measureTextWidth (font, layout.minText);
+    layout.maxTextWidth = Typography::textWidth (font, layout.maxText);
+    layout.minTextWidth = Typography::textWidth (font, layout.minText);
     layout.right = plot.getRight() - layout.maxTextWidth;
     layout.minTextX = layout.right - layout.minTextWidth - 152;
     layout.visible = layout.minTextX >= plot.getX() && plot.getY() - 13 >= 0;

@@ -12,9 +12,6 @@
     Message thread (fonts); the geometry helpers are pure. */
 namespace WaterfallAxes
 {
-/** Width of the union of the text's glyph boxes on one line, rounded up to a whole pixel. */
-int measureTextWidth (const juce::Font& font, const juce::String& text);
-
 /** A font of the program's face at height x the text scale. */
 juce::Font scaledFont (float height);
 

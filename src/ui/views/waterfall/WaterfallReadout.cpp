@@ -4,6 +4,7 @@
 
 #include "ui/look/NumberText.h"
 #include "ui/look/ThemePalette.h"
+#include "ui/look/Typography.h"
 #include "ui/views/waterfall/WaterfallAxes.h"
 
 namespace WaterfallReadout
@@ -119,7 +120,7 @@ void draw (juce::Graphics& g, const WaterfallHoverProbe& probe, juce::Point<floa
     const int lineHeight = (int) std::ceil (font.getHeight());
     int textWidth = 0;
     for (const auto& line : lines)
-        textWidth = juce::jmax (textWidth, WaterfallAxes::measureTextWidth (font, line));
+        textWidth = juce::jmax (textWidth, Typography::textWidth (font, line));
 
     const float boxWidth = (float) juce::jmax (textWidth + 20, 110);
     const float boxHeight = (float) (4 * lineHeight + 30);

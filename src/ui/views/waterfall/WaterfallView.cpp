@@ -283,11 +283,6 @@ WaterfallView::HoverProbe WaterfallView::probeAt (juce::Point<float> p) const
     return {};
 }
 
-int WaterfallView::measureTextWidth (const juce::Font& font, const juce::String& text)
-{
-    return WaterfallAxes::measureTextWidth (font, text);
-}
-
 //==============================================================================
 void WaterfallView::mouseMove (const juce::MouseEvent& e)
 {

@@ -80,7 +80,6 @@ public:
     void drawHoverReadout (juce::Graphics& g) const;
     /** What lies under a point of the component. */
     HoverProbe probeAt (juce::Point<float> p) const;
-    static int measureTextWidth (const juce::Font& font, const juce::String& text);
 
     //============================================================================== state, for the owner and tests
     int getFftOrder() const noexcept { return analysis.getFftOrder(); }

@@ -77,7 +77,9 @@ TEST (LufsMeterFormat, ThemesWithoutAMeterColourUseTheFallback)
     {
         const orvantis::test::ScopedTheme theme (id);
         if (currentPalette.meterGood.getARGB() == 0)
+        {
             EXPECT_EQ (accentColour().getARGB(), fallbackAccent) << id;
+        }
     }
 }
 

@@ -61,9 +61,13 @@ TEST (LufsMeterLayout, RowsGrowToFillTheColumnBetweenCompactAndFull)
         // Between the two sizes the blocks fill the column up to rounding.
         const int spare = l.trackerBlock.getY() - l.readoutBlock.getBottom();
         if (c.columnHeight >= 379 && c.columnHeight <= 438)
+        {
             EXPECT_LE (std::abs (spare), 3) << c.columnHeight;
+        }
         else if (c.columnHeight > 438)
+        {
             EXPECT_EQ (spare, c.columnHeight - 438);
+        }
     }
 }
 
@@ -78,7 +82,9 @@ TEST (LufsMeterLayout, TinySizesShrinkToNothingWithoutOverlap)
         {
             EXPECT_GE (r.getHeight(), 0);
             if (! r.isEmpty())
+            {
                 EXPECT_GE (r.getY(), l.readoutBlock.getBottom());
+            }
         }
         EXPECT_GE (l.targetLabelArea.getWidth(), 0);
         EXPECT_GE (l.barArea.getHeight(), 0);

@@ -8,6 +8,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include "processor/ILufsSource.h"
+#include "support/SignalGenerators.h"
 #include "ui/views/AudioVisualizerBase.h"
 
 namespace orvantis::test
@@ -90,7 +91,7 @@ inline StereoFunction tone (double hz, float leftGain, float rightGain)
 {
     return [=] (juce::int64 i, double rate)
     {
-        const float v = (float) std::sin (juce::MathConstants<double>::twoPi * hz * (double) i / rate);
+        const float v = sineSample (hz, rate, (double) i);
         return std::pair<float, float> { leftGain * v, rightGain * v };
     };
 }

@@ -253,7 +253,9 @@ TEST (MetersRender, TinyPanelsDrawWithoutFault)
             feed.ticks (stereo.panel, 2);
             paintToImage (stereo.panel);
             if (size.x > 0)  // a panel never laid out has no square yet
+            {
                 EXPECT_GE (stereo.panel.getGoniometerSquare().getWidth(), 1) << size.x << " x " << size.y;
+            }
         }
     }
 }

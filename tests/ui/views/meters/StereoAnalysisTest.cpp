@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "support/SignalGenerators.h"
 #include "ui/views/meters/OctaveCorrelation.h"
 #include "ui/views/meters/PersistenceImage.h"
 #include "ui/views/meters/PhaseCorrelation.h"
@@ -26,7 +27,7 @@ struct Rings
 
 float sine (int i, double hz, double rate = 48000.0)
 {
-    return (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / rate);
+    return orvantis::test::sineSample (hz, rate, i);
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "processor/AudioSinkList.h"
+#include "support/SignalGenerators.h"
 #include "ui/views/scope/OscilloscopeView.h"
 
 // The oscilloscope as the running program uses it: registered with a sink list that an audio
@@ -30,14 +31,14 @@ TEST (OscilloscopeConcurrency, TicksAndTimebaseChangesWhileTheAudioThreadDeliver
     std::thread audio ([&]
     {
         juce::AudioBuffer<float> block (2, 512);
-        double phase = 0.0, ppq = 0.0;
+        orvantis::test::SineOscillator tone (orvantis::test::radiansPerSample (440.0, 48000.0));
+        double ppq = 0.0;
         started = true;
         while (! stop.load())
         {
             for (int i = 0; i < block.getNumSamples(); ++i)
             {
-                const float s = 0.5f * (float) std::sin (phase);
-                phase = std::fmod (phase + juce::MathConstants<double>::twoPi * 440.0 / 48000.0, juce::MathConstants<double>::twoPi);
+                const float s = 0.5f * (float) tone.next();
                 block.setSample (0, i, s);
                 block.setSample (1, i, -s);
             }

@@ -151,12 +151,12 @@ TEST (OscilloscopeRender, SpectralColouringSeparatesLowAndHighSounds)
     {
         const auto part = (n / 12000) % 3;
         if (part == 0)
-            return 0.7f * (float) std::sin (juce::MathConstants<double>::twoPi * 80.0 * (double) n / 48000.0);
+            return sineSample (80.0, 48000.0, (double) n, 0.7f);
         if (part == 1)
         {
             return 0.4f * noiseAt (n) * (float) std::exp (-(double) (n % 6000) / 1500.0);
         }
-        return 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 3000.0 * (double) n / 48000.0);
+        return sineSample (3000.0, 48000.0, (double) n, 0.5f);
     };
     f.run (480, signal, signal);
     f.paint();

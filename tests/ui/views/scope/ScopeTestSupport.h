@@ -5,6 +5,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "support/SignalGenerators.h"
 #include "support/UiTestHelpers.h"
 #include "ui/views/scope/OscilloscopeView.h"
 
@@ -87,7 +88,7 @@ inline float counter (juce::int64 n) { return (float) n / 65536.0f; }
 
 inline std::function<float (juce::int64)> sine (double hz, float amplitude, double rate = 48000.0)
 {
-    return [=] (juce::int64 n) { return amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * hz * (double) n / rate); };
+    return [=] (juce::int64 n) { return sineSample (hz, rate, (double) n, amplitude); };
 }
 
 /** Columns of an image in which any pixel is not fully transparent. */

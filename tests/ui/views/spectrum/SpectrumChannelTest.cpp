@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "support/SignalGenerators.h"
 #include "ui/views/spectrum/SpectrumChannel.h"
 
 namespace
@@ -21,7 +22,7 @@ struct ChannelFixture
     {
         std::vector<float> left ((size_t) n), right ((size_t) n);
         for (int i = 0; i < n; ++i, ++phaseIndex)
-            left[(size_t) i] = right[(size_t) i] = amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * (double) phaseIndex / sampleRate);
+            left[(size_t) i] = right[(size_t) i] = orvantis::test::sineSample (hz, sampleRate, (double) phaseIndex, amplitude);
 
         fifo.push (left.data(), right.data(), n);
         return channel.analyse (fifo.drainToHistory(), hopSize);

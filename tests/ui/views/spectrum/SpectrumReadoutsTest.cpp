@@ -22,7 +22,9 @@ TEST (SpectrumReadouts, NumberFormats)
         EXPECT_EQ (hoverFrequencyText (c.hz), c.hover) << c.hz;
         EXPECT_EQ (measurementFrequencyText (c.hz), c.measurement) << c.hz;
         if (c.hz != 1250.0f)
+        {
             EXPECT_EQ (auditionFrequencyText (c.hz), c.audition) << c.hz;
+        }
     }
 
     EXPECT_EQ (levelText (-23.44f), "-23.4 dB");

@@ -5,6 +5,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "support/SignalGenerators.h"
 #include "ui/views/spectrum/SpectrumAnalyzer.h"
 
 namespace orvantis::test
@@ -22,21 +23,20 @@ class SineSignal : public TestSignal
 {
 public:
     SineSignal (double frequencyHz, double sampleRate, float amplitude)
-        : increment (juce::MathConstants<double>::twoPi * frequencyHz / sampleRate), gain (amplitude) {}
+        : oscillator (radiansPerSample (frequencyHz, sampleRate)), gain (amplitude) {}
 
     void fill (juce::AudioBuffer<float>& block) override
     {
         for (int i = 0; i < block.getNumSamples(); ++i)
         {
-            const float v = gain * (float) std::sin (phase);
-            phase = std::fmod (phase + increment, juce::MathConstants<double>::twoPi);
+            const float v = gain * (float) oscillator.next();
             for (int ch = 0; ch < block.getNumChannels(); ++ch)
                 block.setSample (ch, i, v);
         }
     }
 
 private:
-    double phase = 0.0, increment;
+    SineOscillator oscillator;
     float gain;
 };
 
@@ -57,21 +57,13 @@ public:
 class PinkNoiseSignal : public TestSignal
 {
 public:
-    explicit PinkNoiseSignal (float amplitude, juce::int64 seed = 1234) : gain (amplitude), random (seed) {}
+    explicit PinkNoiseSignal (float amplitude, juce::int64 seed = 1234) : gain (amplitude), noise (PinkNoise::Filter::refined, seed) {}
 
     void fill (juce::AudioBuffer<float>& block) override
     {
         for (int i = 0; i < block.getNumSamples(); ++i)
         {
-            const float white = random.nextFloat() * 2.0f - 1.0f;
-            b0 = 0.99886f * b0 + white * 0.0555179f;
-            b1 = 0.99332f * b1 + white * 0.0750759f;
-            b2 = 0.96900f * b2 + white * 0.1538520f;
-            b3 = 0.86650f * b3 + white * 0.3104856f;
-            b4 = 0.55000f * b4 + white * 0.5329522f;
-            b5 = -0.7616f * b5 - white * 0.0168980f;
-            const float pink = b0 + b1 + b2 + b3 + b4 + b5 + b6 + white * 0.5362f;
-            b6 = white * 0.115926f;
+            const float pink = noise.next();
             for (int ch = 0; ch < block.getNumChannels(); ++ch)
                 block.setSample (ch, i, pink * gain * 0.11f);
         }
@@ -79,8 +71,7 @@ public:
 
 private:
     float gain;
-    juce::Random random;
-    float b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0;
+    PinkNoise noise;
 };
 
 /** An analyser laid out at a size, fed with synthetic audio through its sinks and driven tick by

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "support/SignalGenerators.h"
 #include "ui/views/waterfall/SpectralReassigner.h"
 
 namespace
@@ -53,7 +54,7 @@ struct Rings
 
 auto sine (double hz, float amplitude)
 {
-    return [=] (int i) { return amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / rate); };
+    return [=] (int i) { return orvantis::test::sineSample (hz, rate, i, amplitude); };
 }
 
 auto silence() { return [] (int) { return 0.0f; }; }

@@ -6,6 +6,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "support/SignalGenerators.h"
 #include "ui/views/waterfall/WaterfallView.h"
 
 namespace orvantis::test
@@ -19,7 +20,7 @@ inline WaterfallSignal sineSignal (double hz, double rate, float amplitude, int 
     {
         if (onlyChannel >= 0 && channel != onlyChannel)
             return 0.0f;
-        return amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * hz * (double) n / rate);
+        return sineSample (hz, rate, (double) n, amplitude);
     };
 }
 
