@@ -145,7 +145,9 @@ protected:
 
             EXPECT_GE ((float) bounds.getWidth(), std::floor (contentWidth (*control)));
             if (control->isVisible())
+            {
                 EXPECT_GE (inkKeptAtItsSize (*control, inkOf (*control), FooterBar::getItemWidth (*control)), 0.995f);
+            }
         }
     }
 
