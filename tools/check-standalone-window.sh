@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks the standalone window under a window manager: resized to 1400 x 800 and closed, the next
-# start comes up at 1400 x 800 where it was; the window manager cannot shrink it below the
+# Checks the standalone window under a window manager: a first start is whole on the screen;
+# resized to 1400 x 800 and closed, the next start comes up at 1400 x 800 where it was; the
+# window manager cannot shrink it below the
 # editor's minimum. Screenshots go to the folder given second (default: none).
 # Usage: tools/check-standalone-window.sh [build tree] [screenshot folder]
 set -uo pipefail
@@ -53,6 +54,8 @@ close_through_wm() {
 start_app
 read -r x0 y0 w0 h0 <<<"$(geometry "$window")"
 echo "first start: ${w0}x${h0} at $x0,$y0"
+read -r sw sh <<<"$(xdotool getdisplaygeometry)"
+check "the first start is whole on the screen" '[ "$x0" -ge 0 ] && [ "$y0" -ge 0 ] && [ $((x0 + w0)) -le "$sw" ] && [ $((y0 + h0)) -le "$sh" ]'
 xdotool windowsize "$window" 1400 830   # editor 1400 x 800 below the 30 px input-muted banner
 sleep 1
 read -r x1 y1 w1 h1 <<<"$(geometry "$window")"

@@ -25,7 +25,16 @@ OrvantisStandaloneWindow::OrvantisStandaloneWindow (const juce::String& title, j
 
     // JUCE has placed the window at the stored position, kept on screen; that is where it returns.
     if (readStoredPosition (settings).has_value())
+    {
         storedPosition = getPosition();
+        return;
+    }
+
+    // Without one JUCE centres the window at the size it has while the editor is being
+    // installed, before it takes the editor's size, which leaves its top left corner in the
+    // middle of the screen and half the window off it. It is centred again at its real size.
+    const auto displayArea = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    setBoundsConstrained (getBounds().withCentre (displayArea.getCentre()));
 }
 
 OrvantisStandaloneWindow::~OrvantisStandaloneWindow()

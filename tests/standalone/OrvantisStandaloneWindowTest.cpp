@@ -138,3 +138,16 @@ TEST_F (StandaloneWindow, TheWindowManagerKeepsSeeingTheLimitsWhenAMoveDrawsNoCo
     EXPECT_EQ (minimum->first, 1100 + border.getLeftAndRight() - frame.getLeftAndRight());
     EXPECT_EQ (minimum->second, 600 + border.getTopAndBottom() - frame.getTopAndBottom());
 }
+
+TEST_F (StandaloneWindow, AFirstStartIsCentredOnTheScreenAtTheEditorsSize)
+{
+    // No stored position: the wrapper's settings are empty.
+    OrvantisStandaloneWindow window ("Orvantis", &wrapperSettings);
+
+    const auto displayArea = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    const auto bounds = window.getBounds();
+    EXPECT_GE (bounds.getWidth(), 1100);
+    EXPECT_LE (std::abs (bounds.getCentreX() - displayArea.getCentreX()), 1) << bounds.toString();
+    EXPECT_LE (std::abs (bounds.getCentreY() - displayArea.getCentreY()), 1) << bounds.toString();
+    EXPECT_TRUE (displayArea.contains (bounds)) << "part of the window is off the screen: " << bounds.toString();
+}
