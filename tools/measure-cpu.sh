@@ -123,7 +123,7 @@ measure()
         jack_metro -b 132 -f 880 -D 40 -n metroA > /dev/null 2>&1 & sources+=($!)
         jack_metro -b 66 -f 110 -D 120 -n metroB > /dev/null 2>&1 & sources+=($!)
         sleep 1
-        for port in $(jack_lsp | grep -E '^(simple|metroA|metroB):'); do
+        for port in $(jack_lsp | grep -E '^(jack_simple_client|metroA|metroB):'); do
             for input in $(jack_lsp | grep -E '^Orvantis:.*in' | head -n 2); do
                 jack_connect "$port" "$input" 2> /dev/null || true
             done

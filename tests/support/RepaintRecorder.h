@@ -20,14 +20,15 @@ public:
 
     void paint (juce::Graphics&) override {}
     bool invalidateAll() override { ++fullRepaints; return true; }
-    bool invalidate (const juce::Rectangle<int>& area) override { ++partialRepaints; lastArea = area; return true; }
+    bool invalidate (const juce::Rectangle<int>& area) override { ++partialRepaints; lastArea = area; areas.add (area); return true; }
     void releaseResources() override {}
 
     int total() const noexcept { return fullRepaints + partialRepaints; }
-    void clear() noexcept { fullRepaints = partialRepaints = 0; lastArea = {}; }
+    void clear() noexcept { fullRepaints = partialRepaints = 0; lastArea = {}; areas.clear(); }
 
     int fullRepaints = 0;
     int partialRepaints = 0;
     juce::Rectangle<int> lastArea;
+    juce::RectangleList<int> areas;  // every partial repaint since the last clear
 };
 } // namespace orvantis::test

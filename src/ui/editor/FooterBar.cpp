@@ -215,20 +215,53 @@ int FooterBar::getItemWidth (juce::Component& control)
     if (auto* toggle = dynamic_cast<ToggleButton*> (&control))
         return toggle->getIdealWidth();
     if (auto* dropdown = dynamic_cast<DropdownPill*> (&control))
-    {
-        // The embedded bold face: a bold flag added to a font made from a typeface would drop it.
-        const auto font = Typography::makeBoldFont (14.0f);
-        auto width = font.getStringWidthFloat (dropdown->getSelectedLabel())
-                   + font.getStringWidthFloat (juce::String::fromUTF8 ("\xe2\x96\xbe")) + 33.0f;
-        if (dropdown->hasIcon())
-            width += dropdown->getIconSize() + 8.0f;
-        return (int) std::ceil (width);
-    }
+        return (int) std::ceil (dropdownContentWidth (*dropdown) + 32.0f + (dropdown->hasIcon() ? 8.0f : 0.0f));
     return control.getWidth();
+}
+
+float FooterBar::dropdownContentWidth (const DropdownPill& dropdown)
+{
+    // The embedded bold face: a bold flag added to a font made from a typeface would drop it.
+    const auto font = Typography::makeBoldFont (14.0f);
+    return font.getStringWidthFloat (dropdown.getSelectedLabel()) + font.getStringWidthFloat (juce::String::fromUTF8 ("\xe2\x96\xbe"))
+         + 1.0f + (dropdown.hasIcon() ? dropdown.getIconSize() : 0.0f);
+}
+
+int FooterBar::getItemMinimumWidth (juce::Component& control)
+{
+    if (auto* toggle = dynamic_cast<ToggleButton*> (&control))
+        return toggle->getMinimumWidth();
+    if (auto* dropdown = dynamic_cast<DropdownPill*> (&control))
+        return (int) std::ceil (dropdownContentWidth (*dropdown));
+    return getItemWidth (control);
 }
 
 void FooterBar::resized()
 {
+    const auto row = getRowItems();
+
+    // A row wider than the bar (large text in a small window) takes the difference from the
+    // pills' padding, each giving in proportion to the padding it has; captions, icons, gaps and
+    // dividers keep their widths.
+    std::vector<float> widths;
+    float wanted = 0.0f, padding = 0.0f;
+    for (size_t i = 0; i < row.size(); ++i)
+    {
+        widths.push_back (row[i] != nullptr ? (float) getItemWidth (*row[i]) : 0.0f);
+        wanted += widths.back() + (i > 0 && row[i] != nullptr ? (float) gapWidth : 0.0f);
+        if (row[i] != nullptr)
+            padding += widths.back() - (float) getItemMinimumWidth (*row[i]);
+    }
+
+    const float excess = wanted - (float) getWidth();
+    if (excess > 0.0f && padding > 0.0f)
+    {
+        const float share = juce::jmin (1.0f, excess / padding);
+        for (size_t i = 0; i < row.size(); ++i)
+            if (row[i] != nullptr)
+                widths[i] -= share * (widths[i] - (float) getItemMinimumWidth (*row[i]));
+    }
+
     juce::FlexBox box;
     box.flexDirection = juce::FlexBox::Direction::row;
     box.flexWrap = juce::FlexBox::Wrap::noWrap;
@@ -236,8 +269,9 @@ void FooterBar::resized()
     box.justifyContent = juce::FlexBox::JustifyContent::flexStart;
 
     bool first = true;
-    for (auto* control : getRowItems())
+    for (size_t i = 0; i < row.size(); ++i)
     {
+        auto* control = row[i];
         if (control == nullptr)
         {
             box.items.add (juce::FlexItem().withFlex (1.0f).withHeight ((float) itemHeight));
@@ -247,7 +281,7 @@ void FooterBar::resized()
         if (! first)
             box.items.add (juce::FlexItem ((float) gapWidth, (float) itemHeight));
         first = false;
-        box.items.add (juce::FlexItem (*control).withWidth ((float) getItemWidth (*control)).withHeight ((float) itemHeight));
+        box.items.add (juce::FlexItem (*control).withWidth (widths[i]).withHeight ((float) itemHeight));
     }
 
     box.performLayout (getLocalBounds().toFloat());

@@ -94,6 +94,9 @@ public:
     std::vector<juce::Component*> getRowItems();
     /** The width a control takes in the row. */
     static int getItemWidth (juce::Component& control);
+    /** The narrowest width that still shows a control's whole caption: what is left when it has
+        given up its padding. */
+    static int getItemMinimumWidth (juce::Component& control);
 
     //============================================================================== controls
     DropdownPill viewPill;
@@ -123,6 +126,8 @@ private:
     void applyTableHint (juce::Component* control);
 
     std::array<IVisualizerControls*, 2> visualisers() const noexcept;
+    /** Label, glyph, divider and icon of a dropdown pill, without its gaps. */
+    static float dropdownContentWidth (const DropdownPill& dropdown);
 
     IChannelDisplayState* channelDisplayState = nullptr;
     juce::AudioProcessorValueTreeState& parameters;

@@ -99,6 +99,7 @@ OrvantisAudioProcessorEditor::OrvantisAudioProcessorEditor (OrvantisAudioProcess
     // reaches a half-built editor.
     startTimer (200);
     animationDriver.startTimer (500);
+    frameClock.followDisplayOf (*this);
     frameClock.start();
     rememberedStateCounter = orvantisProcessor.stateCounter.load();
     orvantisProcessor.addChangeListener (this);
@@ -170,7 +171,15 @@ void OrvantisAudioProcessorEditor::registerViewSinks()
 
     for (const auto& sink : sinkRegistration->getAudioSinks())
         frameClock.drive (*sink.view);
-    frameClock.onFrame = [this] { footer.applyPendingOutputStates(); };
+    referenceStrip.tickFromOwner();
+    frameClock.onFrame = [this]
+    {
+        footer.applyPendingOutputStates();
+
+        // Every second frame is the strip's 33 ms (32 ms at the nominal frame interval).
+        if ((++frameCount & 1) == 0)
+            referenceStrip.timerCallback();
+    };
 }
 
 void OrvantisAudioProcessorEditor::applyLoudnessSettings()

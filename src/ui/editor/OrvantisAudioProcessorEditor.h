@@ -265,6 +265,7 @@ private:
     MeteringColumn meteringColumn;
     std::unique_ptr<ViewSinkRegistration> sinkRegistration;
     ViewFrameClock frameClock;
+    unsigned int frameCount = 0;
     ReferencePanel referenceStrip;
     bool referenceStripOpen = false;
     PresetManager presetManager;

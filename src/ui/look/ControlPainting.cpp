@@ -40,4 +40,11 @@ float getTextWidth (const juce::Font& font, const juce::String& text)
     return font.getStringWidthFloat (text);
 }
 
+float fittedGap (float gap, int numGaps, float fixedWidth, float width) noexcept
+{
+    if (numGaps <= 0)
+        return gap;
+    return juce::jlimit (0.0f, gap, (width - fixedWidth) / (float) numGaps);
+}
+
 } // namespace ControlPainting

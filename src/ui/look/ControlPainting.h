@@ -28,4 +28,9 @@ namespace ControlPainting
 
     /** Width of text in a font, as the layouts measure it. */
     float getTextWidth (const juce::Font& font, const juce::String& text);
+
+    /** The width of each of numGaps gaps of a control laid out width wide around parts that are
+        fixedWidth together: the full gap while there is room, less when the control is narrower,
+        0 at the least. A narrow control gives up its gaps before any of its caption. */
+    float fittedGap (float gap, int numGaps, float fixedWidth, float width) noexcept;
 }

@@ -106,25 +106,28 @@ void DropdownPill::paint (juce::Graphics& g)
     const auto font = Typography::makeBoldFont (fontHeight);
     const auto pill = ControlPainting::getPillBounds (w, h);
 
+    const auto side = icon != nullptr ? (iconSize > 0.0f ? iconSize : fh - 8.0f) : 0.0f;
+    const auto labelWidth = ControlPainting::getTextWidth (font, label);
+    const auto glyphWidth = ControlPainting::getTextWidth (font, arrowGlyph);
+    const int numGaps = icon != nullptr ? 5 : 4;
+    const auto fitted = ControlPainting::fittedGap (gap, numGaps, side + labelWidth + 1.0f + glyphWidth, (float) w);
+
     juce::FlexBox box;
     box.flexDirection = juce::FlexBox::Direction::row;
     box.justifyContent = juce::FlexBox::JustifyContent::flexStart;
     box.alignItems = juce::FlexBox::AlignItems::center;
-    box.items.add (juce::FlexItem (gap, fh));
+    box.items.add (juce::FlexItem (fitted, fh));
 
     const int iconItem = icon != nullptr ? box.items.size() : -1;
     if (icon != nullptr)
-    {
-        const auto side = iconSize > 0.0f ? iconSize : fh - 8.0f;
-        box.items.add (juce::FlexItem (side, side), juce::FlexItem (gap, fh));
-    }
+        box.items.add (juce::FlexItem (side, side), juce::FlexItem (fitted, fh));
 
     const int labelItem = box.items.size();
-    box.items.add (juce::FlexItem (ControlPainting::getTextWidth (font, label), fh), juce::FlexItem (gap, fh));
+    box.items.add (juce::FlexItem (labelWidth, fh), juce::FlexItem (fitted, fh));
     const int dividerItem = box.items.size();
-    box.items.add (juce::FlexItem (1.0f, fh), juce::FlexItem (gap, fh));
+    box.items.add (juce::FlexItem (1.0f, fh), juce::FlexItem (fitted, fh));
     const int glyphItem = box.items.size();
-    box.items.add (juce::FlexItem (ControlPainting::getTextWidth (font, arrowGlyph), fh), juce::FlexItem (gap, fh));
+    box.items.add (juce::FlexItem (glyphWidth, fh), juce::FlexItem (fitted, fh));
     box.performLayout (juce::Rectangle<float> (0.0f, 0.0f, (float) w, fh));
 
     const auto fill = skinFillColour (juce::Colour (currentPalette.controlFill));

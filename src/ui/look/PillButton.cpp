@@ -76,14 +76,15 @@ void PillButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighligh
     }
 
     const auto fh = (float) h;
-    juce::FlexItem contentItem = icon != nullptr ? juce::FlexItem (fh - 16.0f, fh - 16.0f)
-                                                 : juce::FlexItem (ControlPainting::getTextWidth (font, getButtonText()), fh);
+    const juce::FlexItem contentItem = icon != nullptr ? juce::FlexItem (fh - 16.0f, fh - 16.0f)
+                                                       : juce::FlexItem (ControlPainting::getTextWidth (font, getButtonText()), fh);
+    const auto padding = ControlPainting::fittedGap (sidePadding, 2, contentItem.width, (float) w);
     juce::FlexBox box;
     box.flexDirection = juce::FlexBox::Direction::row;
     box.flexWrap = juce::FlexBox::Wrap::noWrap;
     box.justifyContent = juce::FlexBox::JustifyContent::center;
     box.alignItems = juce::FlexBox::AlignItems::center;
-    box.items.add (juce::FlexItem (sidePadding, fh), contentItem, juce::FlexItem (sidePadding, fh));
+    box.items.add (juce::FlexItem (padding, fh), contentItem, juce::FlexItem (padding, fh));
     box.performLayout (juce::Rectangle<float> (0.0f, 0.0f, (float) w, fh));
     const auto area = box.items.getReference (1).currentBounds;
 

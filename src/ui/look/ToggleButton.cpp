@@ -78,6 +78,20 @@ int ToggleButton::getIdealWidth() const
     return (int) std::ceil (captionWidth + 2.0f * gap);
 }
 
+int ToggleButton::getMinimumWidth() const
+{
+    if (iconOnly != nullptr)
+        return getHeight();
+
+    const auto captionWidth = ControlPainting::getTextWidth (Typography::makeBoldFont (fontSize), getButtonText());
+
+    if (icon == nullptr)
+        return (int) std::ceil (captionWidth + 1.0f);  // centred in the pill, which is 1 px narrower
+
+    const auto side = getIconSide ((float) getHeight());
+    return (int) std::ceil (iconZoneEnabled ? side + gap + gap + zoneDividerSlot + captionWidth : side + captionWidth);
+}
+
 //==============================================================================
 void ToggleButton::updateIconHover (int x)
 {
@@ -230,12 +244,18 @@ void ToggleButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighli
     box.flexDirection = juce::FlexBox::Direction::row;
     box.justifyContent = juce::FlexBox::JustifyContent::flexStart;
     box.alignItems = juce::FlexBox::AlignItems::center;
-    box.items.add (juce::FlexItem (gap, fh), juce::FlexItem (side, side), juce::FlexItem (gap, fh));
+    // Narrower than its ideal width, the button gives up the gaps after the icon zone (all of
+    // them without one); icon, zone and caption keep their widths.
+    const auto captionWidth = ControlPainting::getTextWidth (font, getButtonText());
+    const auto fixedWidth = side + captionWidth + (iconZoneEnabled ? gap + gap + zoneDividerSlot : 0.0f);
+    const auto captionGap = ControlPainting::fittedGap (gap, iconZoneEnabled ? 2 : 3, fixedWidth, (float) w);
+    const auto zoneGap = iconZoneEnabled ? gap : captionGap;
+    box.items.add (juce::FlexItem (zoneGap, fh), juce::FlexItem (side, side), juce::FlexItem (zoneGap, fh));
 
     if (iconZoneEnabled)
-        box.items.add (juce::FlexItem (zoneDividerSlot, fh), juce::FlexItem (gap, fh));
+        box.items.add (juce::FlexItem (zoneDividerSlot, fh), juce::FlexItem (captionGap, fh));
 
-    box.items.add (juce::FlexItem (ControlPainting::getTextWidth (font, getButtonText()), fh), juce::FlexItem (gap, fh));
+    box.items.add (juce::FlexItem (captionWidth, fh), juce::FlexItem (captionGap, fh));
     box.performLayout (juce::Rectangle<float> (0.0f, 0.0f, (float) w, fh));
 
     auto* drawable = (! on && inactiveIcon != nullptr) ? inactiveIcon.get() : icon.get();

@@ -29,6 +29,9 @@ public:
     /** -1 with the icon zone off; else the icon side plus 16. */
     int getIconZoneWidth() const noexcept;
     int getIdealWidth() const;
+    /** The narrowest width that shows the whole caption: the ideal width without the gaps that
+        paint gives up first. */
+    int getMinimumWidth() const;
 
     /** -1 none, 0 the icon zone, 1 the caption part. */
     int getHoverPart() const noexcept { return hoverPart; }

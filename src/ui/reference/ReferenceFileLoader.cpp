@@ -226,6 +226,8 @@ bool ReferenceFileLoader::walkFile (const ReferenceLoadRequest& request, juce::A
         const int n = (int) std::min ((juce::int64) blockSize, length - position);
         block.clear();
         reader.read (&block, 0, n, position, true, true);
+        if (onBlockRead != nullptr)
+            onBlockRead();
 
         auto* left = block.getWritePointer (0);
         auto* right = block.getWritePointer (1);
@@ -311,6 +313,8 @@ std::unique_ptr<ReferenceClip> ReferenceFileLoader::makeClip (const ReferenceLoa
 
         const int n = std::min (blockSize, numInput - done);
         reader->read (&read, done, n, plan->firstSample + done, true, true);
+        if (onBlockRead != nullptr)
+            onBlockRead();
         done += n;
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -91,6 +92,10 @@ public:
 
     /** Any thread: whether a newer request or a clear came after this one. */
     bool isRequestStale (const ReferenceLoadRequest& request) const;
+
+    /** Loader thread: called after every block a job reads. Tests hold a job there to see what
+        it does next; set it before the request whose job it should see. */
+    std::function<void()> onBlockRead;
 
     /** Samples read per block: jobs check for a newer request and for the exit between blocks. */
     static constexpr int blockSize = 32768;

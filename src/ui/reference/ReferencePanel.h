@@ -105,6 +105,9 @@ public:
 
     /** The strip's timer tick (33 ms); tests call it directly. */
     void timerCallback() override;
+    /** From now on the owner calls timerCallback about every 33 ms from a clock it already runs,
+        so that the strip's own timer adds no wake-ups. */
+    void tickFromOwner() { stopTimer(); }
 
     void paint (juce::Graphics& g) override;
     void resized() override;

@@ -104,10 +104,14 @@ void AudioVisualizerBase::timerCallback()
     const bool active = postEffect.advance();
 
     // A refused rate still repaints once (p > 0 holds for +inf as well); a NaN does not.
-    if (pictureChanged || p > 0.0 || repaintRequested || active)
+    if (p > 0.0 || repaintRequested || active)
     {
         repaintRequested = false;
         repaint();
+    }
+    else if (pictureChanged)
+    {
+        repaintChangedPicture();
     }
 }
 

@@ -61,6 +61,9 @@ public:
         picture. Views that know (the analyser compares its curves with what it drew) say so;
         by default every tick that brought samples repaints. */
     virtual bool analysisChangedPicture (int count) { return count > 0; }
+    /** Message thread: repaints what the tick's analysis changed when nothing else asked for a
+        repaint; views that know where their picture moved repaint only there. */
+    virtual void repaintChangedPicture() { repaint(); }
 
     /** Message thread: the tick (public so that owners and tests can drive it directly). */
     void timerCallback() override;

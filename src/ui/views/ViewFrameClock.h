@@ -7,14 +7,19 @@
 
 #include "ui/views/AudioVisualizerBase.h"
 
-/** One 16 ms message-thread timer in place of one per view: each frame ticks every view it drives
-    (the view's own timer is stopped) and then runs the owner's per-frame work, so that the views
-    together wake the timer and message threads once a frame rather than once each.
+/** One frame clock in place of one 16 ms timer per view: each frame ticks every view it drives
+    (the view's own timer is stopped) and then runs the owner's per-frame work.
+
+    While its owner is on a screen the clock rides the window's display refresh, which the window
+    runs anyway: a frame is due once 16 ms have gathered since the last one, so the views add no
+    wake-up of their own to the timer and message threads. Without a window (an editor not yet
+    shown, or taken off the screen) a 16 ms timer stands in.
 
     A hidden view's tick only moves its live samples into the history and drops its ghost (its
     analysis and painting skip themselves while it is not visible), so a view that is shown again
     starts from a current history. Message thread only. */
-class ViewFrameClock : private juce::Timer
+class ViewFrameClock : private juce::Timer,
+                       private juce::ComponentListener
 {
 public:
     static constexpr int frameIntervalMs = 16;
@@ -24,9 +29,14 @@ public:
 
     /** Stops the view's own timer; the view must outlive the clock or be removed first. */
     void drive (AudioVisualizerBase& view);
-    void start() { startTimer (frameIntervalMs); }
-    void stop() { stopTimer(); }
-    bool isRunning() const noexcept { return isTimerRunning(); }
+    /** Frames follow the display refresh of the owner's window while it has one; the owner must
+        outlive the clock. */
+    void followDisplayOf (juce::Component& owner);
+    void start();
+    void stop();
+    bool isRunning() const noexcept { return running; }
+    /** Whether the frames come from the display refresh at the moment (the stand-in timer is off). */
+    bool isFollowingDisplay() const noexcept { return running && ! isTimerRunning(); }
 
     /** One frame: the views in the order they were added, then onFrame (public so that owners and
         tests can drive it directly). */
@@ -36,8 +46,15 @@ public:
 
 private:
     void timerCallback() override { tick(); }
+    void displayRefreshed();
+    void componentParentHierarchyChanged (juce::Component&) override;
 
     std::vector<juce::Component::SafePointer<AudioVisualizerBase>> views;
+    juce::Component* owner = nullptr;
+    juce::VBlankAttachment displayRefresh;
+    double lastRefreshMs = 0.0;
+    double gatheredMs = 0.0;
+    bool running = false;
 
     JUCE_DECLARE_NON_COPYABLE (ViewFrameClock)
 };

@@ -1,6 +1,7 @@
 #include <thread>
 
 #include "ui/editor/EditorTestHelpers.h"
+#include "support/QuietXErrors.h"
 #include "support/SignalGenerators.h"
 #include "support/UiTestHelpers.h"
 
@@ -67,6 +68,47 @@ TEST_F (EditorFrameClock, OneClockTicksEveryViewAndNoViewRunsItsOwnTimer)
 
     const auto sounding = orvantis::test::paintToImage (analyser);
     EXPECT_GT (differingPixels (silent, sounding), 200);
+}
+
+TEST_F (EditorFrameClock, InAWindowTheFramesFollowTheDisplayRefreshAndNoTimerOfTheirOwnRuns)
+{
+    orvantis::test::ScopedQuietXErrors quietX;
+    auto& e = openEditor();
+    auto& clock = e.getFrameClock();
+    EXPECT_FALSE (clock.isFollowingDisplay());  // no window yet: the stand-in timer runs
+
+    int frames = 0;
+    auto editorFrame = clock.onFrame;
+    clock.onFrame = [&] { ++frames; editorFrame(); };
+
+    // Messages delivered for a while, as the application's loop would: the window's refresh
+    // (the peer's own timer) brings the frames.
+    const auto runMessagesFor = [] (double ms)
+    {
+        const auto end = juce::Time::getMillisecondCounterHiRes() + ms;
+        while (juce::Time::getMillisecondCounterHiRes() < end)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+    };
+
+    // The editor inside a window, as a host or the standalone application holds it.
+    juce::Component window;
+    window.setSize (e.getWidth(), e.getHeight());
+    window.addToDesktop (0);
+    window.setVisible (true);
+    window.addAndMakeVisible (e);
+    runMessagesFor (400.0);
+    EXPECT_TRUE (clock.isRunning());
+    EXPECT_TRUE (clock.isFollowingDisplay());
+    EXPECT_GT (frames, 2);
+
+    // Taken out of the window, the editor still gets its frames.
+    window.removeChildComponent (&e);
+    EXPECT_TRUE (clock.isRunning());
+    EXPECT_FALSE (clock.isFollowingDisplay());
+    const int framesOutside = frames;
+    runMessagesFor (100.0);
+    EXPECT_GT (frames, framesOutside);
 }
 
 TEST_F (EditorFrameClock, AFrameShowsAnOutputSwitchTheHostChangedOnAnotherThread)

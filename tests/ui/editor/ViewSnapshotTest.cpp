@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/editor/ViewSnapshot.h"
+#include "support/RenderOutput.h"
+#include "support/UiTestHelpers.h"
 #include "ui/look/ThemePalette.h"
+#include "ui/look/Typography.h"
 
 namespace
 {
@@ -65,6 +71,71 @@ TEST_F (SnapshotFolders, CompositionAtTwiceTheSizeWithTheBand)
 
     juce::Component empty;
     EXPECT_FALSE (composeSnapshotImage (empty, {}).isValid());
+}
+
+// The band as painted: the version after the logo and one margin in the control accent, and the
+// whole caption right-aligned against the right margin in dim text, for a short caption and for
+// the longest the spectrum view writes.
+TEST_F (SnapshotFolders, TheBandShowsTheVersionAfterTheLogoAndTheWholeCaptionInsideItsMargin)
+{
+    using namespace ViewSnapshot;
+    HalfPainted content;
+    content.setBounds (0, 0, 1100, 600);
+    const auto font = Typography::makeFont (24.0f);
+
+    const SnapshotCaption captions[] = {
+        { "1.3.8", "Waterfall", "Mid/Side", "" },
+        { "1.3.8", "Spectrum", "Tonal/Transient", "FFT 65536  |  Slope 4.5 dB/oct  |  -120..12 dB" },
+    };
+
+    for (const auto& caption : captions)
+    {
+        const auto joined = joinSnapshotCaption (caption);
+        SCOPED_TRACE (joined.toStdString());
+        const auto image = composeSnapshotImage (content, caption);
+        ASSERT_TRUE (image.isValid());
+        const int top = image.getHeight() - bandHeight, width = image.getWidth();
+
+        // The columns of the band right of the logo in which a text colour shows: pixels nearer
+        // to it than to the other text colour and to the band's background.
+        auto distance = [] (juce::Colour a, juce::Colour b)
+        {
+            return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
+        };
+        auto inkColumns = [&] (juce::Colour colour, juce::Colour other, int from)
+        {
+            std::vector<int> columns;
+            for (int x = from; x < width; ++x)
+                for (int y = top + 1; y < image.getHeight(); ++y)
+                {
+                    const auto p = image.getPixelAt (x, y);
+                    if (distance (p, colour) < distance (p, other) && distance (p, colour) < distance (p, currentPalette.background))
+                    {
+                        columns.push_back (x);
+                        break;
+                    }
+                }
+            return columns;
+        };
+
+        const auto versionWidth = font.getStringWidthFloat ("v" + caption.version);
+        const auto version = inkColumns (currentPalette.controlAccent, currentPalette.textDim, logoWidth);
+        ASSERT_FALSE (version.empty());
+        EXPECT_GE (version.front(), logoWidth + margin);
+        EXPECT_LE (version.front(), logoWidth + margin + 3);
+        EXPECT_LE (version.back(), logoWidth + margin + (int) std::ceil (versionWidth));
+        EXPECT_GE (version.back(), logoWidth + margin + (int) versionWidth - 4) << "the whole version";
+
+        const auto captionWidth = font.getStringWidthFloat (joined);
+        // Right of the version's own edge pixels, nothing dim until the caption's first letter.
+        const auto text = inkColumns (currentPalette.textDim, currentPalette.controlAccent, version.back() + 3);
+        ASSERT_FALSE (text.empty());
+        EXPECT_LE (text.back(), width - margin) << "inside the right margin";
+        EXPECT_GE (text.back(), width - margin - 4) << "against it";
+        EXPECT_NEAR (text.front(), width - margin - captionWidth, 4.0f) << "the whole caption, its first letter too";
+        orvantis::test::keepRenderedImage (image.getClippedImage ({ 0, top, width, bandHeight }),
+                                           "snapshot-band-" + juce::String (caption.details.isEmpty() ? "short" : "long") + ".png");
+    }
 }
 
 TEST_F (SnapshotFolders, FolderFallbackAndDisplayText)

@@ -198,6 +198,86 @@ TEST (SkinAnimationsPainting, GuardsAndTimeWrap)
     }
 }
 
+// What each scene puts where at a given time: a probe on the canvas either shows the element's
+// colour with at least some opacity, or stays (nearly) clear. Each theme has probes on an element
+// that moves or blinks, at a time it is there and a time it is not.
+TEST (SkinAnimationsPainting, ScenesDrawTheirElementsWhereAndWhenTheyBelong)
+{
+    struct Probe
+    {
+        const char* what;
+        int themeId;
+        double t;
+        float x, y;             // on the 1600 x 900 canvas
+        std::uint32_t rgb;      // the colour a lit probe shows; 0 for a probe that must stay clear
+        float alpha;            // lit: at least this opaque; clear: at most
+        int tolerance = 48;     // per colour channel
+    };
+
+    constexpr std::uint32_t clear = 0;
+    const float pi = juce::MathConstants<float>::pi;
+    // Points on a circle as JUCE's arcs measure angles: clockwise from twelve o'clock.
+    auto onCircle = [] (float cx, float cy, float r, float angle) { return juce::Point<float> (cx + r * std::sin (angle), cy - r * std::cos (angle)); };
+    const auto greenBeam = juce::Point<float> (800.0f + 500.0f * std::sin (0.15f), 40.0f + 500.0f * std::cos (0.15f));
+    const auto hipHopArc = onCircle (1240.0f, 760.0f, 88.0f, 0.3f), hipHopGap = onCircle (1240.0f, 760.0f, 88.0f, 0.5f * pi);
+    const auto ring = onCircle (800.0f, 450.0f, 363.6f, 0.45f), ringGap = onCircle (800.0f, 450.0f, 363.6f, 1.5f);
+    const float bar = 1.3793104f;
+
+    const Probe probes[] = {
+        { "Halloween moon glow", 3, 0.0, 1200.0f, 200.0f, 0xffb347, 0.08f },
+        { "Halloween bat", 3, 0.0, 550.0f, 168.0f, 0x0a0610, 0.8f },
+        { "Halloween no bat a second later", 3, 1.0, 550.0f, 168.0f, clear, 0.02f },
+        { "Christmas light at its brightest", 4, 0.5 * pi / 1.3, 1010.0f, 620.0f, 0xff4a50, 0.7f },
+        { "Christmas light out", 4, 1.5 * pi / 1.3, 1010.0f, 620.0f, clear, 0.05f },
+        { "Techno green beam", 5, 0.0, greenBeam.x, greenBeam.y, 0x39ff14, 0.25f },
+        { "Techno between the beams", 5, 0.0, 800.0f, 540.0f, clear, 0.02f },
+        { "Techno strobe lamp on", 5, 8.0, 760.0f, 15.0f, 0xf2fbff, 0.5f },
+        { "Techno strobe lamp off", 5, 7.0, 760.0f, 15.0f, clear, 0.0f },
+        { "Techno room flash", 5, 8.0, 1580.0f, 20.0f, 0xe8f4ff, 0.07f },
+        { "Techno no room flash", 5, 7.0, 1580.0f, 20.0f, clear, 0.0f },
+        // The first sweep's white head line over its green band, a quarter second after the bar.
+        { "DnB sweep head", 6, bar + 0.25, 400.0f, 675.0f, 0x82f5be, 0.8f, 40 },
+        { "DnB colour fields alone", 6, 0.6, 400.0f, 675.0f, clear, 0.7f },
+        { "Hip-Hop highlight", 7, 0.0, hipHopArc.x, hipHopArc.y, 0xf0e6d2, 0.2f },
+        { "Hip-Hop highlight gap", 7, 0.0, hipHopGap.x, hipHopGap.y, clear, 0.0f },
+        { "SynthWave flash sun", 8, 0.15, 800.0f, 300.0f, 0xfff0c0, 0.5f },
+        { "SynthWave sun without flash", 8, 5.0, 800.0f, 300.0f, 0xff2fb9, 0.05f },
+        { "SynthWave no flash", 8, 5.0, 800.0f, 300.0f, clear, 0.25f },
+        { "SynthWave floor line", 8, 0.0, 100.0f, 600.0f, 0xff2fb9, 0.2f },
+        { "Kalventra ring arc", 9, 0.0, ring.x, ring.y, 0xffffff, 0.35f },
+        { "Kalventra ring gap", 9, 0.0, ringGap.x, ringGap.y, clear, 0.05f },
+    };
+
+    for (const auto& probe : probes)
+    {
+        SCOPED_TRACE (probe.what);
+        SkinAnimations::resetDnbCache();
+        const auto image = paintLayer (probe.themeId, probe.t, 1.0f, 1600, 900);
+
+        // The most opaque pixel within 2 px: lines one or two pixels wide land between samples.
+        juce::Colour found (0x00000000);
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+            {
+                const auto p = image.getPixelAt (juce::roundToInt (probe.x) + dx, juce::roundToInt (probe.y) + dy);
+                if (p.getAlpha() > found.getAlpha())
+                    found = p;
+            }
+
+        if (probe.rgb == clear)
+        {
+            EXPECT_LE (found.getFloatAlpha(), probe.alpha + 0.003f) << found.toDisplayString (true);
+            continue;
+        }
+
+        EXPECT_GE (found.getFloatAlpha(), probe.alpha) << found.toDisplayString (true);
+        const juce::Colour want ((juce::uint32) (0xff000000u | probe.rgb));
+        EXPECT_NEAR (found.getRed(), want.getRed(), probe.tolerance) << found.toDisplayString (true);
+        EXPECT_NEAR (found.getGreen(), want.getGreen(), probe.tolerance) << found.toDisplayString (true);
+        EXPECT_NEAR (found.getBlue(), want.getBlue(), probe.tolerance) << found.toDisplayString (true);
+    }
+}
+
 TEST (SkinAnimationsPainting, DnbFieldsRenderAtMostThirtyTimesASecond)
 {
     SkinAnimations::resetDnbCache();

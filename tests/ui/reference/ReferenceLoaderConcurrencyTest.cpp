@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
+
 #include "ReferenceTestFixtures.h"
 
 using namespace orvantis::test;
@@ -120,12 +123,44 @@ TEST (ReferenceLoaderConcurrency, AClearDuringARegionDiscardsIt)
 
 TEST (ReferenceLoaderConcurrency, DestroyingTheLoaderDuringAJobEndsItPromptly)
 {
+    // A job is held after its first block until the destructor asks the thread to end; from there
+    // it must read nothing more, where the whole file or region is scores of blocks.
     LongFiles files;
-    for (int round = 0; round < 3; ++round)
+    const auto blocksInFile = (int) std::ceil (90.0 * 44100.0 / ReferenceFileLoader::blockSize);
+    const auto blocksInRegion = (int) std::ceil (60.0 * 44100.0 / ReferenceFileLoader::blockSize);
+
+    for (const bool region : { false, true })
     {
-        ReferenceFileLoader loader;
-        loader.requestLoad (files.a.getFullPathName());
-        std::this_thread::sleep_for (std::chrono::milliseconds (round * 10));
+        SCOPED_TRACE (region ? "region" : "load");
+        auto loader = std::make_unique<ReferenceFileLoader>();
+        if (region)
+        {
+            loader->requestLoad (files.a.getFullPathName());
+            ReferenceLoadResult result;
+            ASSERT_TRUE (waitForResult (*loader, result));
+            ASSERT_TRUE (result.ok);
+        }
+
+        std::atomic<int> blocks { 0 };
+        juce::WaitableEvent firstBlockRead;
+        loader->onBlockRead = [&]
+        {
+            if (++blocks > 1)
+                return;
+            firstBlockRead.signal();
+            while (! juce::Thread::currentThreadShouldExit())
+                juce::Thread::sleep (1);
+        };
+
+        if (region)
+            loader->requestRegion (0.0, 60.0, 0.0);
+        else
+            loader->requestLoad (files.a.getFullPathName());
+
+        ASSERT_TRUE (firstBlockRead.wait (10000));
+        loader.reset();
+
+        EXPECT_EQ (blocks.load(), 1) << "of " << (region ? blocksInRegion : blocksInFile) << " blocks";
     }
 }
 

@@ -107,11 +107,17 @@ void drawValueLine (juce::Graphics& g, juce::Rectangle<int> area, const RowConte
     g.drawText (content.unit, juce::Rectangle<int> (left + vw + gap, area.getY(), uw, area.getHeight()), juce::Justification::centredLeft, true);
 }
 
+/** The label's line at the top of a row: the font height and 4 px. */
+int labelLineHeight (const juce::Font& labelFont)
+{
+    return (int) labelFont.getHeight() + 4;
+}
+
 /** The label centred on top of a row, value and unit centred below it. */
 void drawRowTexts (juce::Graphics& g, juce::Rectangle<int> row, const RowContent& content, const RowFonts& fonts, juce::Colour labelColour)
 {
     const auto labelFont = regularFont (fonts.label);
-    const int lh = (int) labelFont.getHeight();
+    const int lh = labelLineHeight (labelFont) - 4;
 
     g.setFont (labelFont);
     g.setColour (labelColour);
@@ -177,6 +183,14 @@ void drawBar (juce::Graphics& g, juce::Rectangle<int> barArea, const BarContent&
         g.setColour (currentPalette.secondaryTrace);
         drawTriangle (g, { r + 5.0f, p - 5.0f }, { r + 5.0f, p + 5.0f }, { r, p });
     }
+}
+
+int rowHeightNeeded (const RowFonts& fonts)
+{
+    // The value's line is centred below the label: its baseline stays inside the row while the
+    // space there is at least ascent - descent, and figures rise less than the ascent above it.
+    const auto valueFont = Typography::makeBoldFont (fonts.value);
+    return labelLineHeight (regularFont (fonts.label)) + (int) std::ceil (valueFont.getAscent() - valueFont.getDescent()) + 1;
 }
 
 void drawReadout (juce::Graphics& g, juce::Rectangle<int> row, const RowContent& content, const RowFonts& fonts)

@@ -46,6 +46,10 @@ struct RowFonts
 inline constexpr RowFonts largeReadoutFonts { 14.0f, 24.0f, 12.0f, 6 };
 inline constexpr RowFonts smallReadoutFonts { 11.0f, 18.0f, 11.0f, 4 };
 
+/** The lowest row that shows its label and, below it, its value whole in these fonts at the
+    current text scale. */
+int rowHeightNeeded (const RowFonts& fonts);
+
 void drawReadout (juce::Graphics& g, juce::Rectangle<int> row, const RowContent& content, const RowFonts& fonts);
 void drawTracker (juce::Graphics& g, juce::Rectangle<int> row, const RowContent& content, bool selected);
 

@@ -7,10 +7,51 @@ constexpr int headerHeight = 22;
 constexpr int resetSize = 18;
 constexpr int pillGap = 4;
 constexpr int barWidth = 48;
+constexpr int minimumGap = 2;
 
 /** PillButton's caption padding, so that the label can start where the first caption does. */
 constexpr int pillTextPadding = 16;
 } // namespace
+
+void LufsMeterLayout::squeezeRows (int columnHeight, const Inputs& in, int& a, int& b, int& c, int& g) noexcept
+{
+    // In a column too short for the compact rows (large text with the reference strip open) the
+    // last trackers would run off the panel: the gap between the blocks goes first, then the rows
+    // lose a pixel at a time, small rows first, never below what their texts need.
+    int excess = g + 5 * c + 2 * b + 3 * (a + 2) - columnHeight;
+
+    while (excess > 0)
+    {
+        if (g > minimumGap)
+        {
+            --g;
+            --excess;
+            continue;
+        }
+
+        bool squeezed = false;
+        if (c > in.smallRowMinimum)
+        {
+            --c;
+            excess -= 5;
+            squeezed = true;
+        }
+        if (excess > 0 && a > in.smallRowMinimum)
+        {
+            --a;
+            excess -= 3;
+            squeezed = true;
+        }
+        if (excess > 0 && b > in.largeRowMinimum)
+        {
+            --b;
+            excess -= 2;
+            squeezed = true;
+        }
+        if (! squeezed)
+            return;
+    }
+}
 
 float LufsMeterLayout::growth (int columnHeight) noexcept
 {
@@ -74,10 +115,11 @@ LufsMeterLayout LufsMeterLayout::compute (const Inputs& in)
     auto column = content;
 
     const float t = growth (column.getHeight());
-    const int a = juce::roundToInt (34.0f + 6.0f * t);
-    const int b = juce::roundToInt (44.0f + 6.0f * t);
-    const int c = juce::roundToInt (35.0f + 5.0f * t);
-    const int g = juce::roundToInt (8.0f + 4.0f * t);
+    int a = juce::roundToInt (34.0f + 6.0f * t);
+    int b = juce::roundToInt (44.0f + 6.0f * t);
+    int c = juce::roundToInt (35.0f + 5.0f * t);
+    int g = juce::roundToInt (8.0f + 4.0f * t);
+    squeezeRows (column.getHeight(), in, a, b, c, g);
 
     l.readoutBlock = column.removeFromTop (g + 5 * c + 2 * b);
     {

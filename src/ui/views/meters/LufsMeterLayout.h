@@ -7,7 +7,8 @@
 
 /** Where the loudness meter puts its parts for a size: header with pills, reset button and target
     label, the bar, the seven readouts and the three trackers. Readouts and trackers grow from a
-    compact size at a 379 px high column to their full size at 438 px. Pure arithmetic; any thread. */
+    compact size at a 379 px high column to their full size at 438 px; below that they give up
+    the gap and then height, down to what their texts need. Pure arithmetic; any thread. */
 struct LufsMeterLayout
 {
     /** What the layout needs to know besides the size. */
@@ -21,6 +22,9 @@ struct LufsMeterLayout
         std::function<bool (int)> targetLabelFits;
         /** Height of the label font, rounded. */
         int labelFontHeight = 12;
+        /** The lowest rows whose texts still show whole (small rows and trackers, large rows);
+            a column too short for the compact rows squeezes them down to these. */
+        int smallRowMinimum = 34, largeRowMinimum = 44;
     };
 
     juce::Rectangle<int> resetButton;
@@ -37,4 +41,7 @@ struct LufsMeterLayout
 
     /** How far the column's rows have grown, 0 (compact) .. 1 (full), for a column height. */
     static float growth (int columnHeight) noexcept;
+
+private:
+    static void squeezeRows (int columnHeight, const Inputs& in, int& trackerRow, int& largeRow, int& smallRow, int& gap) noexcept;
 };

@@ -4,6 +4,7 @@
 
 #include "ui/look/ThemePalette.h"
 #include "ui/look/Typography.h"
+#include "ui/views/meters/LufsMeterDrawing.h"
 #include "ui/views/meters/LufsMeterFormat.h"
 
 namespace
@@ -152,6 +153,8 @@ void LufsMeterPanel::resized()
     in.targetLabelWanted = unit == LoudnessUnit::lu;
     in.targetLabelFits = [t = target] (int width) { return LufsMeterFormat::chooseTargetLabel (t, (float) width).isNotEmpty(); };
     in.labelFontHeight = juce::roundToInt (LufsMeterFormat::targetLabelFont().getHeight());
+    in.smallRowMinimum = LufsMeterDrawing::rowHeightNeeded (LufsMeterDrawing::smallReadoutFonts);
+    in.largeRowMinimum = LufsMeterDrawing::rowHeightNeeded (LufsMeterDrawing::largeReadoutFonts);
 
     layout = LufsMeterLayout::compute (in);
 

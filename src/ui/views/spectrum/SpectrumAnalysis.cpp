@@ -17,11 +17,21 @@ void SpectrumAnalyzer::processNewSamples (int n)
         live.noteSamples (n);
         if (discardGhostFifo())
             ghost.restartHistory();
+        silentSamples = 0;  // what came meanwhile is looked at once the view shows again
         return;
     }
 
     if (n == 0)
         return;
+
+    noteSilence (n);
+    if (isSettledInSilence() && (getGhostFifo() == nullptr || getGhostFifo()->getNumReady() == 0))
+    {
+        // More silence cannot move curves that rest at the floor: the samples only count towards
+        // the window, and the first sound (or ghost signal) analyses again.
+        live.noteSamples (n);
+        return;
+    }
 
     if (samplesToSkip > 0)
     {
@@ -52,6 +62,44 @@ void SpectrumAnalyzer::processNewSamples (int n)
             curvesMoved = true;
         }
     }
+}
+
+void SpectrumAnalyzer::noteSilence (int n) noexcept
+{
+    const int size = fifo.getHistorySize();
+    n = std::min (n, size);
+    const int end = fifo.getHistoryWritePos();
+    bool silent = true;
+
+    for (int channel = 0; channel < 2 && silent; ++channel)
+    {
+        const auto& ring = fifo.getHistory (channel);
+        for (int i = 1; i <= n && silent; ++i)
+            silent = ring[(size_t) ((end - i + size) % size)] == 0.0f;
+    }
+
+    silentSamples = silent ? std::min (silentSamples + n, fftSize) : 0;
+}
+
+bool SpectrumAnalyzer::isSettledInSilence() const noexcept
+{
+    if (silentSamples < fftSize || ghostShown || lowFrequencyLevel * glowFallPerFrame > glowVisibleStep)
+        return false;
+
+    const float w = plotArea.getWidth();
+    const float h = plotArea.getHeight();
+    const float step = curveLayout (w, h).visibleStepDb;
+    const float floorDb = axis.minDb;
+    // Within a tenth of a pixel of the floor: what the decay still has to go cannot show.
+    const auto atFloor = [limit = floorDb + step] (const std::vector<float>& levels)
+    {
+        return std::all_of (levels.begin(), levels.end(), [limit] (float v) { return v <= limit; });
+    };
+
+    const auto& c = live.getCurves();
+    return atFloor (c.primarySpectrum) && atFloor (c.secondarySpectrum)
+        && atFloor (c.primaryDisplay) && atFloor (c.secondaryDisplay)
+        && atFloor (c.primaryDrawn) && atFloor (c.secondaryDrawn);
 }
 
 bool SpectrumAnalyzer::analysisChangedPicture (int)
@@ -96,7 +144,7 @@ bool SpectrumAnalyzer::updateDisplayCurves (float w, float h, bool newFrame, boo
     {
         const float glowBefore = lowFrequencyLevel;
         updateLowFrequencyLevel();
-        changed |= std::abs (lowFrequencyLevel - glowBefore) > 0.002f;
+        changed |= std::abs (lowFrequencyLevel - glowBefore) > glowVisibleStep;
 
         if (peakHold && live.updatePeaks())
         {
@@ -137,7 +185,7 @@ void SpectrumAnalyzer::updateLowFrequencyLevel()
 
     const float v = juce::jlimit (0.0f, 1.0f, (peak + 20.0f) / 19.0f);
     // Fast attack, slow release: the glow breathes with the bass.
-    lowFrequencyLevel += (v - lowFrequencyLevel) * (v > lowFrequencyLevel ? 0.6f : 0.05f);
+    lowFrequencyLevel += (v - lowFrequencyLevel) * (v > lowFrequencyLevel ? 0.6f : glowFallPerFrame);
 }
 
 //==============================================================================

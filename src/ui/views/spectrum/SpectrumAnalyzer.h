@@ -16,6 +16,7 @@
 #include "ui/views/AudioVisualizerBase.h"
 #include "ui/views/CurveDrawOrder.h"
 #include "ui/views/FrequencyAxis.h"
+#include "ui/views/spectrum/CurveBands.h"
 #include "ui/views/spectrum/ISpectrumControls.h"
 #include "ui/views/spectrum/ISpectrumDisplaySettings.h"
 #include "ui/views/spectrum/ReferenceLine.h"
@@ -62,6 +63,7 @@ public:
     void processNewSamples (int count) override;
     void sampleRateChanged() override;
     bool analysisChangedPicture (int count) override;
+    void repaintChangedPicture() override;
 
     //============================================================================== ISpectrumControls
     void setPrimaryVisible (bool visible) override;
@@ -215,6 +217,11 @@ private:
     bool updateGhostCurves (float width, float height, bool newFrame, bool force);
     SpectrumChannel::Layout curveLayout (float width, float height) const;
     void updateLowFrequencyLevel();
+    /** Counts the n newest live samples towards the silence when both channels are exactly 0. */
+    void noteSilence (int n) noexcept;
+    /** The whole window is digital silence and the curves, paths and glow rest at the floor, so
+        analysing more silence would change nothing that shows. */
+    bool isSettledInSilence() const noexcept;
     void rebuildBinPositions();
     /** The bin nearest to hz among the first count, never bin 0. */
     int nearestBin (float hz, int count) const noexcept;
@@ -255,6 +262,8 @@ private:
     float referenceLineFrequency (float t) const noexcept;
     float referenceLineLevel (const ReferenceLine& line, float hz) const noexcept;
     void renderOverlays (juce::Graphics& g);
+    /** Where the curves and the glow that a paint would draw now lie. */
+    CurveBands currentCurveBands() const;
     void drawDragAudition (juce::Graphics& g);
     void drawHoveredBand (juce::Graphics& g) const;
     void drawBandAudition (juce::Graphics& g) const;
@@ -301,6 +310,7 @@ private:
     int overlapFactor = 4;
     int hopSize = 2048;
     int samplesToSkip = 0;
+    int silentSamples = 0;  // digital silence at the end of the live history, up to the FFT size
 
     SpectrumChannel live { fifo };
     SpectrumChannel ghost { *ghostFifo };
@@ -311,6 +321,7 @@ private:
     juce::Image curveLayer;
     bool curveLayerDirty = true;
     bool curvesMoved = false;  // since the last tick's repaint decision
+    CurveBands paintedCurves;  // where the curves on screen lie
     bool curveLayerAtDeviceScale = false;
     struct GradientStrip
     {
@@ -359,6 +370,8 @@ private:
     float curveDecay = 0.95f;
     ChannelMode channelMode = ChannelMode::midSide;
     float lowFrequencyLevel = 0.0f;
+    static constexpr float glowFallPerFrame = 0.05f;
+    static constexpr float glowVisibleStep = 0.002f;
 
     // Band and keyboard state
     bool bandHints = true;

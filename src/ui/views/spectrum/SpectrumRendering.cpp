@@ -46,6 +46,53 @@ void SpectrumAnalyzer::render (juce::Graphics& g)
     drawGlow (g);
     drawCurves (g);
     renderOverlays (g);
+    paintedCurves = currentCurveBands();
+}
+
+CurveBands SpectrumAnalyzer::currentCurveBands() const
+{
+    CurveBands bands (roundedRect (plotArea));
+    const auto offset = plotArea.getPosition();
+    const auto addPair = [&] (const SpectrumChannel& channel, bool peaks)
+    {
+        const auto& c = channel.getCurves();
+        if (primaryVisible)
+            bands.addPath (peaks ? c.primaryPeakPath : c.primaryPath, offset);
+        if (secondaryVisible)
+            bands.addPath (peaks ? c.secondaryPeakPath : c.secondaryPath, offset);
+    };
+
+    addPair (live, false);
+    if (ghostShown)
+        addPair (ghost, false);
+    if (peakHold)
+    {
+        addPair (live, true);
+        if (ghostShown)
+            addPair (ghost, true);
+    }
+
+    if (lowFrequencyLevel > 0.001f)
+        bands.addFullHeight (plotArea.getX(), plotArea.getX() + plotArea.getWidth() * 0.18f * lowFrequencyLevel + 1.0f);
+
+    return bands;
+}
+
+void SpectrumAnalyzer::repaintChangedPicture()
+{
+    // The read-outs under the pointer follow the curves, and the post effect's picture is
+    // made whole: those frames repaint everything.
+    const bool readoutsShown = pointer.getHover().active || pointer.getMeasurement().active || pointer.getDragAudition().active;
+    if (readoutsShown || getPostEffectAmount() > 0.0f)
+    {
+        repaint();
+        return;
+    }
+
+    // Three pixels cover the stroke's width, its antialiasing and its snap to the pixel grid.
+    constexpr int strokeMargin = 3;
+    for (const auto& r : currentCurveBands().differingArea (paintedCurves, strokeMargin))
+        repaint (r);
 }
 
 void SpectrumAnalyzer::drawCurves (juce::Graphics& g)

@@ -40,6 +40,15 @@ int pixelsNear (const juce::Image& image, juce::Colour colour, juce::Rectangle<i
     return countPixelsNear (image, colour, tolerance, area);
 }
 
+int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            n += coloursNear (a.getPixelAt (x, y), b.getPixelAt (x, y), 16) ? 0 : 1;
+    return n;
+}
+
 struct LufsFixture
 {
     LufsFixture (int w, int h)
@@ -125,21 +134,67 @@ TEST (MetersRender, LoudnessPanelWithoutSignalShowsNoLevel)
 TEST (MetersRender, LoudnessPanelNarrowTallAndScaled)
 {
     const ScopedTheme theme (8);
-    LufsFixture narrow (170, 420);
-    narrow.source.setMusic();
-    narrow.source.maxPeak = 0.3f;
-    narrow.panel.setUnit (LoudnessUnit::lu);
-    narrow.panel.setTarget (-30.0f);  // below the scale: arrow at the bottom
-    narrow.panel.timerCallback();
-    keep (renderAt (narrow.panel, 1.0f), "lufs-narrow-lu-target-below");
 
-    LufsFixture wide (320, 760);
-    wide.source.setMusic();
-    wide.panel.setUnit (LoudnessUnit::lu);
-    wide.panel.setTarget (-9.0f);
-    wide.panel.setScaleRange (-30.0f, 0.0f);
-    wide.panel.timerCallback();
-    keep (renderAt (wide.panel, 2.0f), "lufs-tall-lu-x2");
+    // Narrow, with the target below the scale: an arrow at the foot of the bar stands for it,
+    // and the bar shows no target line.
+    auto narrowPanel = [] (float target, LufsFixture& f)
+    {
+        f.source.setMusic();
+        f.source.maxPeak = 0.3f;
+        f.panel.setUnit (LoudnessUnit::lu);
+        f.panel.setTarget (target);
+        f.panel.timerCallback();
+        return renderAt (f.panel, 1.0f);
+    };
+    LufsFixture narrow (170, 420), inside (170, 420);
+    const auto below = narrowPanel (-30.0f, narrow);
+    const auto within = narrowPanel (-10.0f, inside);
+    keep (below, "lufs-narrow-lu-target-below");
+
+    const auto bar = LufsMeterDrawing::barBounds (narrow.panel.getLayout().barArea).toNearestInt();
+    const juce::Rectangle<int> foot (bar.getCentreX() - 4, bar.getBottom() - 8, 8, 8);
+    EXPECT_GT (differingPixels (below, within, foot), 12) << "the arrow at the foot of the bar";
+
+    const int lineY = (int) LufsMeterDrawing::valueToY (-10.0f, -15.0f, 2.0f, bar.toFloat());
+    const juce::Rectangle<int> lineBand (bar.getX() + 1, lineY - 1, bar.getWidth() - 2, 3);
+    EXPECT_GT (differingPixels (within, below, lineBand), lineBand.getWidth() / 3) << "a target on the scale draws its line";
+
+    // Every row fits the narrow panel, and the peak maximum above 0 dB reads in red.
+    for (const auto& row : narrow.panel.getLayout().readoutRows)
+        EXPECT_TRUE (narrow.panel.getLocalBounds().contains (row)) << row.toString();
+    for (const auto& row : narrow.panel.getLayout().trackerRows)
+        EXPECT_TRUE (narrow.panel.getLocalBounds().contains (row)) << row.toString();
+    EXPECT_GT (pixelsNear (below, juce::Colour (LufsMeterFormat::red), narrow.panel.getLayout().trackerRows[2], 30), 15);
+
+    // Tall: the rows at their full size, painted at twice the size with the target's dashes
+    // across the bar at its place on the scale.
+    auto tallPanel = [] (float target, LufsFixture& f)
+    {
+        f.source.setMusic();
+        f.panel.setUnit (LoudnessUnit::lu);
+        f.panel.setTarget (target);
+        f.panel.setScaleRange (-30.0f, 0.0f);
+        f.panel.timerCallback();
+        return renderAt (f.panel, 2.0f);
+    };
+    LufsFixture wide (320, 760), moved (320, 760);
+    const auto twice = tallPanel (-9.0f, wide);
+    const auto elsewhere = tallPanel (-25.0f, moved);
+    keep (twice, "lufs-tall-lu-x2");
+
+    const auto& layout = wide.panel.getLayout();
+    EXPECT_EQ (layout.readoutRows[0].getHeight(), 50);
+    EXPECT_EQ (layout.readoutRows[2].getHeight(), 40);
+    EXPECT_EQ (layout.trackerRows[2].getHeight(), 40);
+    EXPECT_EQ (layout.readoutRows[2].getY() - layout.readoutRows[1].getBottom(), 12);
+    ASSERT_EQ (twice.getWidth(), 640);
+
+    const auto tallBar = LufsMeterDrawing::barBounds (layout.barArea);
+    const int dashY = juce::roundToInt (2.0f * LufsMeterDrawing::valueToY (-9.0f, -30.0f, 0.0f, tallBar));
+    const juce::Rectangle<int> dashBand (2 * (int) tallBar.getX() + 2, dashY - 2, 2 * (int) tallBar.getWidth() - 4, 4);
+    const int dashPixels = differingPixels (twice, elsewhere, dashBand);
+    EXPECT_GT (dashPixels, dashBand.getWidth() / 2) << "dashes cover about half the bar's width, two rows high";
+    EXPECT_LT (dashPixels, dashBand.getWidth() * 3) << "and leave gaps";
 }
 
 TEST (MetersRender, StereoPanelSignalsAndModes)

@@ -408,3 +408,47 @@ TEST (SpectrumAnalysis, CurvesFollowAResizeWithoutNewFrames)
         EXPECT_NEAR (live.primaryPeakPath.getBounds().getRight(), plot.getWidth(), 3.0f) << "frozen " << freeze;
     }
 }
+
+TEST (SpectrumAnalysis, CurvesSettledAtTheFloorInDigitalSilenceAreNotAnalysedUntilASampleArrives)
+{
+    AnalyserFixture f;
+    SineSignal sine (1000.0, 48000.0, 0.5f);
+    DcSignal silence (0.0f);
+    const auto& channel = f.analyser.getLiveChannel();
+    const auto frames = [&] { return channel.getFramesAnalysed(); };
+
+    for (int i = 0; i < 20; ++i)
+        f.tick (sine, 768);
+
+    // The curves fall to the floor while silence fills the window; then the frames stop.
+    juce::int64 lastCount = -1;
+    int quietTicks = 0;
+    for (int i = 0; i < 2000 && quietTicks < 30; ++i)
+    {
+        f.tick (silence, 768);
+        quietTicks = frames() == lastCount ? quietTicks + 1 : 0;
+        lastCount = frames();
+    }
+    ASSERT_EQ (quietTicks, 30) << "silence is analysed for ever";
+    EXPECT_FALSE (f.analyser.analysisChangedPicture (768));
+    const float floorDb = f.analyser.getAxis().minDb;
+    for (float v : channel.getCurves().primarySpectrum)
+        ASSERT_LT (v, floorDb + 0.05f);
+
+    // A single sample that is not 0 (a tiny DC step here) wakes the analysis within a hop.
+    DcSignal whisper (1.0e-3f);
+    f.tick (whisper, 1);
+    const auto before = frames();
+    for (int i = 0; i < 4 && frames() == before; ++i)
+        f.tick (silence, 768);
+    EXPECT_GT (frames(), before);
+
+    // A view whose window still holds sound analyses every hop, silent ticks or not.
+    AnalyserFixture g;
+    for (int i = 0; i < 20; ++i)
+        g.tick (sine, 768);
+    const auto sounding = g.analyser.getLiveChannel().getFramesAnalysed();
+    for (int i = 0; i < 8; ++i)
+        g.tick (silence, 768);
+    EXPECT_GE (g.analyser.getLiveChannel().getFramesAnalysed(), sounding + 2);
+}
