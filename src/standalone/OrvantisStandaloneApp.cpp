@@ -2,6 +2,7 @@
 
 #include "standalone/OrvantisStandaloneWindow.h"
 #include "standalone/StandaloneSettings.h"
+#include "ui/look/Typography.h"
 
 OrvantisStandaloneApp::OrvantisStandaloneApp() = default;
 OrvantisStandaloneApp::~OrvantisStandaloneApp() = default;
@@ -18,6 +19,8 @@ const juce::String OrvantisStandaloneApp::getApplicationVersion()
 
 void OrvantisStandaloneApp::initialise (const juce::String&)
 {
+    // The font list is read while the window opens the audio device; the editor waits for it.
+    Typography::startReadingInstalledFonts();
     settings = StandaloneSettings::open();
     mainWindow = std::make_unique<OrvantisStandaloneWindow> (getApplicationName(), settings.get());
     mainWindow->setVisible (true);
@@ -27,6 +30,7 @@ void OrvantisStandaloneApp::shutdown()
 {
     // The window writes its position and the plug-in state into the settings as it goes.
     mainWindow = nullptr;
+    Typography::waitForInstalledFonts();
 
     if (settings != nullptr)
         settings->saveIfNeeded();

@@ -228,5 +228,7 @@ void OrvantisAudioProcessorEditor::saveWindowSettings()
 //==============================================================================
 juce::AudioProcessorEditor* createOrvantisEditor (OrvantisAudioProcessor& processor)
 {
+    // Before the editor's members: any of them may make a face.
+    Typography::waitForInstalledFonts();
     return new OrvantisAudioProcessorEditor (processor);
 }

@@ -1,6 +1,7 @@
 #include "ui/look/Typography.h"
 
 #include <cmath>
+#include <thread>
 
 #include "ui/look/EmbeddedResources.h"
 
@@ -13,6 +14,12 @@ namespace
             return {};
 
         return juce::Typeface::createSystemTypefaceFor (resource.data, (size_t) resource.size);
+    }
+
+    std::thread& installedFontsReader()
+    {
+        static std::thread reader;
+        return reader;
     }
 
     // Ordered by how well each renders the program's dense read-outs.
@@ -72,6 +79,20 @@ const juce::String& Typography::getMonospaceFamily()
 {
     static const auto family = findMonospaceFamily (juce::Font::findAllTypefaceNames());
     return family;
+}
+
+void Typography::startReadingInstalledFonts()
+{
+    auto& reader = installedFontsReader();
+    if (! reader.joinable())
+        reader = std::thread ([] { getMonospaceFamily(); });
+}
+
+void Typography::waitForInstalledFonts()
+{
+    auto& reader = installedFontsReader();
+    if (reader.joinable())
+        reader.join();
 }
 
 juce::Font Typography::makeFont (float height)

@@ -34,6 +34,17 @@ namespace Typography
     /** findMonospaceFamily over the installed fonts, computed once. Any thread. */
     const juce::String& getMonospaceFamily();
 
+    /** Starts reading the installed font list on a worker thread. On Linux every face JUCE makes,
+        the embedded ones included, waits for that list, and reading it takes tens of milliseconds;
+        started early, it overlaps work that needs no font (opening the audio device). A second call
+        while one read is pending does nothing. Message thread. */
+    void startReadingInstalledFonts();
+
+    /** Returns once a started read has finished (at once when none was started). Called before
+        anything makes a face, since JUCE's font list is not safe to share between threads while
+        it is made. Message thread. */
+    void waitForInstalledFonts();
+
     /** A plain font of that height (the text scale is NOT applied). Message thread. */
     juce::Font makeFont (float height);
 

@@ -2,15 +2,15 @@
 
 #include <mutex>
 
-extern "C"
-{
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/avutil.h>
-}
+#include "ui/reference/FfmpegLibrary.h"
 
 namespace
 {
+const FfmpegLibrary& ffmpeg()
+{
+    return FfmpegLibrary::get();
+}
+
 constexpr int ioBufferSize = 32768;
 
 /** FFmpeg logs to stderr by default; this program writes no log. */
@@ -18,8 +18,8 @@ void silenceFfmpegLog()
 {
     static std::once_flag once;
     std::call_once (once, [] {
-        av_log_set_level (AV_LOG_QUIET);
-        av_log_set_callback ([] (void*, int, const char*, va_list) {});
+        ffmpeg().av_log_set_level (AV_LOG_QUIET);
+        ffmpeg().av_log_set_callback ([] (void*, int, const char*, va_list) {});
     });
 }
 
@@ -41,7 +41,7 @@ bool isSupportedSampleFormat (int format) noexcept
 
 std::unique_ptr<FfmpegAudioReader> FfmpegAudioReader::open (juce::InputStream* stream, Demuxer demuxer)
 {
-    if (stream == nullptr)
+    if (stream == nullptr || ! ffmpeg().isLoaded())
         return {};
 
     silenceFfmpegLog();
@@ -71,19 +71,19 @@ bool FfmpegAudioReader::openDemuxerAndDecoder()
     if (! input->setPosition (0))
         return false;
 
-    auto* ioBuffer = static_cast<unsigned char*> (av_malloc (ioBufferSize));
+    auto* ioBuffer = static_cast<unsigned char*> (ffmpeg().av_malloc (ioBufferSize));
     if (ioBuffer == nullptr)
         return false;
 
-    ioContext = avio_alloc_context (ioBuffer, ioBufferSize, 0, this, &FfmpegAudioReader::readPacket, nullptr,
+    ioContext = ffmpeg().avio_alloc_context (ioBuffer, ioBufferSize, 0, this, &FfmpegAudioReader::readPacket, nullptr,
                                     &FfmpegAudioReader::seekStream);
     if (ioContext == nullptr)
     {
-        av_free (ioBuffer);
+        ffmpeg().av_free (ioBuffer);
         return false;
     }
 
-    formatContext = avformat_alloc_context();
+    formatContext = ffmpeg().avformat_alloc_context();
     if (formatContext == nullptr)
         return false;
 
@@ -92,15 +92,15 @@ bool FfmpegAudioReader::openDemuxerAndDecoder()
     // Nothing a file says may make the demuxer open another file or a URL.
     formatContext->io_open = [] (AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) { return AVERROR (EPERM); };
 
-    const auto* inputFormat = av_find_input_format (demuxer == Demuxer::mp4 ? "mov" : "asf");
-    if (inputFormat == nullptr || avformat_open_input (&formatContext, nullptr, inputFormat, nullptr) < 0)
+    const auto* inputFormat = ffmpeg().av_find_input_format (demuxer == Demuxer::mp4 ? "mov" : "asf");
+    if (inputFormat == nullptr || ffmpeg().avformat_open_input (&formatContext, nullptr, inputFormat, nullptr) < 0)
     {
         formatContext = nullptr;  // freed by avformat_open_input on failure
         return false;
     }
 
     const AVCodec* decoder = nullptr;
-    streamIndex = av_find_best_stream (formatContext, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    streamIndex = ffmpeg().av_find_best_stream (formatContext, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     if (streamIndex < 0 || decoder == nullptr || decoder->type != AVMEDIA_TYPE_AUDIO)
         return false;
 
@@ -109,30 +109,30 @@ bool FfmpegAudioReader::openDemuxerAndDecoder()
             formatContext->streams[i]->discard = AVDISCARD_ALL;
 
     const auto* audioStream = formatContext->streams[streamIndex];
-    codecContext = avcodec_alloc_context3 (decoder);
-    if (codecContext == nullptr || avcodec_parameters_to_context (codecContext, audioStream->codecpar) < 0)
+    codecContext = ffmpeg().avcodec_alloc_context3 (decoder);
+    if (codecContext == nullptr || ffmpeg().avcodec_parameters_to_context (codecContext, audioStream->codecpar) < 0)
         return false;
 
     codecContext->pkt_timebase = audioStream->time_base;
-    if (avcodec_open2 (codecContext, decoder, nullptr) < 0)
+    if (ffmpeg().avcodec_open2 (codecContext, decoder, nullptr) < 0)
         return false;
 
-    packet = av_packet_alloc();
-    frame = av_frame_alloc();
+    packet = ffmpeg().av_packet_alloc();
+    frame = ffmpeg().av_frame_alloc();
     return packet != nullptr && frame != nullptr;
 }
 
 void FfmpegAudioReader::closeDemuxerAndDecoder() noexcept
 {
-    av_frame_free (&frame);
-    av_packet_free (&packet);
-    avcodec_free_context (&codecContext);
-    avformat_close_input (&formatContext);
+    ffmpeg().av_frame_free (&frame);
+    ffmpeg().av_packet_free (&packet);
+    ffmpeg().avcodec_free_context (&codecContext);
+    ffmpeg().avformat_close_input (&formatContext);
 
     if (ioContext != nullptr)
     {
-        av_freep (&ioContext->buffer);
-        avio_context_free (&ioContext);
+        ffmpeg().av_freep (&ioContext->buffer);
+        ffmpeg().avio_context_free (&ioContext);
     }
 
     streamIndex = -1;
@@ -160,11 +160,11 @@ bool FfmpegAudioReader::learnStreamFormat()
 
     if (audioStream->duration != AV_NOPTS_VALUE && audioStream->duration > 0)
     {
-        lengthInSamples = av_rescale_q (audioStream->duration, audioStream->time_base, perSample);
+        lengthInSamples = ffmpeg().av_rescale_q (audioStream->duration, audioStream->time_base, perSample);
     }
     else if (formatContext->duration != AV_NOPTS_VALUE && formatContext->duration > 0)
     {
-        lengthInSamples = av_rescale_q (formatContext->duration, AVRational { 1, AV_TIME_BASE }, perSample);
+        lengthInSamples = ffmpeg().av_rescale_q (formatContext->duration, AVRational { 1, AV_TIME_BASE }, perSample);
     }
     else
     {
@@ -190,7 +190,7 @@ bool FfmpegAudioReader::decodeNextFrame()
 
     for (;;)
     {
-        const int received = avcodec_receive_frame (codecContext, frame);
+        const int received = ffmpeg().avcodec_receive_frame (codecContext, frame);
 
         if (received == 0)
         {
@@ -211,18 +211,18 @@ bool FfmpegAudioReader::decodeNextFrame()
             return false;
         }
 
-        if (av_read_frame (formatContext, packet) < 0)
+        if (ffmpeg().av_read_frame (formatContext, packet) < 0)
         {
-            avcodec_send_packet (codecContext, nullptr);
+            ffmpeg().avcodec_send_packet (codecContext, nullptr);
             draining = true;
             continue;
         }
 
         // A damaged packet is skipped; the decoder carries on with the next one.
         if (packet->stream_index == streamIndex)
-            avcodec_send_packet (codecContext, packet);
+            ffmpeg().avcodec_send_packet (codecContext, packet);
 
-        av_packet_unref (packet);
+        ffmpeg().av_packet_unref (packet);
     }
 }
 
@@ -257,7 +257,7 @@ float FfmpegAudioReader::sampleOf (int channel, int index) const noexcept
         return 0.0f;
 
     const auto* const* data = frame->extended_data;
-    const bool planar = av_sample_fmt_is_planar ((AVSampleFormat) frame->format) != 0;
+    const bool planar = ffmpeg().av_sample_fmt_is_planar ((AVSampleFormat) frame->format) != 0;
     const auto* plane = planar ? data[channel] : data[0];
     const size_t at = planar ? (size_t) index : (size_t) index * (size_t) channels + (size_t) channel;
 

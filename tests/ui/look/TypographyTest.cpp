@@ -136,3 +136,17 @@ TEST_F (TypographyTest, TextWidthCoversTheGlyphsAndLeavesOutOuterWhiteSpace)
     EXPECT_EQ (Typography::textWidth (font, "  440 Hz  "), word);
     EXPECT_GT (Typography::textWidth (font, "440 Hz  -12.0 dB"), word);
 }
+
+// The font list read on a worker gives the family a read on the caller's thread gives, and the
+// waits are safe with no read started and after one has finished.
+TEST (TypographyReadingTest, ConcurrentFontReadGivesTheSameFamily)
+{
+    Typography::waitForInstalledFonts();
+    Typography::startReadingInstalledFonts();
+    Typography::startReadingInstalledFonts();
+    Typography::waitForInstalledFonts();
+    Typography::waitForInstalledFonts();
+
+    EXPECT_EQ (Typography::getMonospaceFamily(), Typography::findMonospaceFamily (juce::Font::findAllTypefaceNames()));
+    EXPECT_FALSE (Typography::getMonospaceFamily().isEmpty());
+}

@@ -83,8 +83,11 @@ void OctaveCorrelation::update (const StereoHistory& history, double sampleRate,
     if (history.size != fftSize)
         return;
 
+    if (! fft.has_value())
+        fft.emplace (fftOrder);
+
     loadWindowed (history);
-    fft.perform (joint.data(), spectrum.data(), false);
+    fft->perform (joint.data(), spectrum.data(), false);
 
     for (int b = 0; b < numBands; ++b)
     {

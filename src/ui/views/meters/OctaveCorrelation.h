@@ -2,6 +2,7 @@
 
 #include <array>
 #include <complex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -11,7 +12,8 @@
 
 /** The phase correlation in ten octave bands (31.5 Hz .. 16 kHz), from the cross spectrum of the
     two channels over the whole 8192-sample history, each band smoothed with a time constant that
-    is longer for the low bands. Owns its transform and buffers, so an update allocates nothing.
+    is longer for the low bands. Owns its transform and buffers, so no update after the first
+    allocates.
 
     Both channels go through one complex transform (left as the real part, right as the imaginary
     part) and are separated by the symmetry of real spectra: the same spectra as two real
@@ -55,7 +57,9 @@ private:
     /** The two channels' spectra at bin k, from the joint transform. */
     std::pair<std::complex<float>, std::complex<float>> spectraAt (int k) const noexcept;
 
-    juce::dsp::FFT fft { fftOrder };
+    // Planned on the first update rather than with the meter, so that planning is not part of
+    // the editor's construction before the window first shows.
+    std::optional<juce::dsp::FFT> fft;
     std::vector<float> window;
     std::vector<std::complex<float>> joint, spectrum;
     double windowPower = 0.0;

@@ -28,7 +28,9 @@ void SpectralReassigner::prepare (int order, double newSampleRate, float newFloo
     if (std::isfinite (newFloorDb))
         floorDb = newFloorDb;
 
-    fft = std::make_unique<juce::dsp::FFT> (fftOrder);
+    // Planned by the first row rather than here: a waterfall that is not shown yet (the one
+    // built with the editor) then costs no planning before the window first shows.
+    fft.reset();
 
     // Periodic four-term Blackman-Harris (denominator N) and its derivative per sample.
     window.resize ((size_t) fftSize);
@@ -54,7 +56,7 @@ void SpectralReassigner::computeReassignment (const std::vector<float>& frameToA
 {
     frequenciesOut.resize ((size_t) numBins);
     magnitudesOut.resize ((size_t) numBins);
-    if (fft == nullptr || frameToAnalyse.size() < (size_t) fftSize)
+    if (fftSize == 0 || frameToAnalyse.size() < (size_t) fftSize)
     {
         std::fill (frequenciesOut.begin(), frequenciesOut.end(), 0.0f);
         std::fill (magnitudesOut.begin(), magnitudesOut.end(), 0.0f);
@@ -74,6 +76,8 @@ void SpectralReassigner::computeReassignment (const std::vector<float>& frameToA
         packedFrame[(size_t) i] = { x * window[(size_t) i], x * derivativeWindow[(size_t) i] * derivativeScale };
     }
 
+    if (fft == nullptr)
+        fft = std::make_unique<juce::dsp::FFT> (fftOrder);
     fft->perform (packedFrame.data(), packedSpectrum.data(), false);
 
     const float binHz = (float) sampleRate / (float) fftSize;

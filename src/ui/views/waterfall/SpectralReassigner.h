@@ -12,8 +12,8 @@
     plain magnitude spectrum: every bin's energy is moved to the column of its instantaneous
     frequency, found from the spectrum taken with the window's derivative.
 
-    A plain record owned by value; message thread only. process allocates nothing once prepared,
-    except when the column count grows. */
+    A plain record owned by value; message thread only. process allocates nothing once prepared
+    and past its first row (which plans the transform), except when the column count grows. */
 class SpectralReassigner
 {
 public:

@@ -10,8 +10,8 @@
     the rows due per tick), the frequency range, and for each of the two signals (live and ghost)
     the plain and the reassigned spectrum turned into one dB value per image column.
 
-    Message thread only. Once prepared, a row analysis allocates nothing unless the column count
-    grows. */
+    Message thread only. Once prepared and past the first row, a row analysis allocates nothing
+    unless the column count grows. */
 class WaterfallAnalysis
 {
 public:
