@@ -1,5 +1,6 @@
-// One live background frame per theme, painted the way the skin background paints it: into a
-// 1100 x 600 software image (twice that at scale 2), the design canvas filling the area.
+// One live background frame per theme, painted the way the skin background composes it: into a
+// 1100 x 600 RGB software image (twice that at scale 2), the design canvas filling the area, with
+// the helpers blending straight into the image's pixels.
 
 #include "JuceBenchmarkMain.h"
 
@@ -9,6 +10,7 @@
 
 #include "ui/look/SkinAnimations.h"
 #include "ui/look/SkinBackground.h"
+#include "ui/look/SkinLayerRaster.h"
 #include "ui/look/ThemePalette.h"
 
 namespace
@@ -49,7 +51,7 @@ namespace
     {
         const auto themeId = (int) state.range (0);
         const auto scale = (float) state.range (1);
-        juce::Image image (juce::Image::ARGB, (int) (width * scale), (int) (height * scale), true, juce::SoftwareImageType());
+        juce::Image image (juce::Image::RGB, (int) (width * scale), (int) (height * scale), true, juce::SoftwareImageType());
         const auto transform = canvasTransform (scale);
         int frame = 0;
 
@@ -57,6 +59,7 @@ namespace
         {
             juce::Graphics g (image);
             g.addTransform (transform);
+            const SkinLayerRaster::DeviceTarget target (g, image, transform);
             SkinAnimations::paint (g, themeId, frameTime (themeId, frame++), 0.35f); // DnB renders its fields on every frame
         }
         state.SetLabel ("theme " + std::to_string (themeId) + " scale " + std::to_string ((int) scale));
@@ -116,13 +119,14 @@ namespace
     void BM_DnbCachedFields (benchmark::State& state)
     {
         const auto scale = (float) state.range (0);
-        juce::Image image (juce::Image::ARGB, (int) (width * scale), (int) (height * scale), true, juce::SoftwareImageType());
+        juce::Image image (juce::Image::RGB, (int) (width * scale), (int) (height * scale), true, juce::SoftwareImageType());
         const auto transform = canvasTransform (scale);
 
         for (auto _ : state)
         {
             juce::Graphics g (image);
             g.addTransform (transform);
+            const SkinLayerRaster::DeviceTarget target (g, image, transform);
             SkinAnimations::paint (g, 6, 44.14, 0.35f); // same time: the cached fields are reused
         }
     }

@@ -52,10 +52,9 @@ namespace
         return cache;
     }
 
-    void fillSoftCircle (juce::Graphics& g, float x, float y, float radius, juce::ColourGradient gradient)
+    void fillSoftCircle (juce::Graphics& g, float x, float y, float radius, const juce::ColourGradient& gradient)
     {
-        g.setGradientFill (gradient);
-        g.fillEllipse (x - radius, y - radius, 2.0f * radius, 2.0f * radius);
+        SkinLayerRaster::fillEllipse (g, { x - radius, y - radius, 2.0f * radius, 2.0f * radius }, gradient);
     }
 
     /** The next free entry for an event of that age, or nothing once it has run its course. */
@@ -162,8 +161,9 @@ void SkinAnimations::renderDnbFields (juce::Image& image, float t, float intensi
 {
     image.clear (image.getBounds());
     juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale ((float) image.getWidth() / canvasWidth,
-                                                  (float) image.getHeight() / canvasHeight));
+    const auto toImage = juce::AffineTransform::scale ((float) image.getWidth() / canvasWidth, (float) image.getHeight() / canvasHeight);
+    g.addTransform (toImage);
+    const SkinLayerRaster::DeviceTarget target (g, image, toImage);
 
     const auto e = twoPi * t;
     const auto gx = 180.0f * std::sin (e / 19.0f);
@@ -208,14 +208,10 @@ void SkinAnimations::drawDnbSweep (juce::Graphics& g, float age, bool fromTop, f
     const auto trailEnd = fromTop ? head - 160.0f : head + 160.0f;
     const auto k = 1.0f - 0.6f * age / duration;
 
-    g.setGradientFill (juce::ColourGradient (withIntensity (rgb, 0.3f * k, intensity), 0.0f, head,
-                                             withIntensity (rgb, 0.0f, intensity), 0.0f, trailEnd, false));
-    g.fillRect (0.0f, juce::jmin (head, trailEnd), canvasWidth, 160.0f);
-
-    g.setColour (withIntensity (0xffffff, 0.85f * k, intensity));
-    g.fillRect (0.0f, head - 1.5f, canvasWidth, 3.0f);
-    g.setColour (withIntensity (rgb, 0.5f * k, intensity));
-    g.fillRect (0.0f, head - 5.0f, canvasWidth, 10.0f);
+    SkinLayerRaster::fillVerticalGradient (g, { 0.0f, juce::jmin (head, trailEnd), canvasWidth, 160.0f },
+                                           head, withIntensity (rgb, 0.3f * k, intensity), trailEnd, withIntensity (rgb, 0.0f, intensity));
+    SkinLayerRaster::fillRect (g, { 0.0f, head - 1.5f, canvasWidth, 3.0f }, withIntensity (0xffffff, 0.85f * k, intensity));
+    SkinLayerRaster::fillRect (g, { 0.0f, head - 5.0f, canvasWidth, 10.0f }, withIntensity (rgb, 0.5f * k, intensity));
 }
 
 void SkinAnimations::drawDnbBurst (juce::Graphics& g, const juce::Image& fieldImage, float age, int seed, int slices,
@@ -233,22 +229,14 @@ void SkinAnimations::drawDnbBurst (juce::Graphics& g, const juce::Image& fieldIm
         const auto dx = (hashToUnit (u + 3) - 0.5f) * 2.0f * shift;
         const auto y = (float) juce::roundToInt (40.0f + 780.0f * hashToUnit (u + 1));
 
-        const juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (juce::Rectangle<float> (0.0f, y, canvasWidth, w).toNearestInt());
+        const SkinLayerRaster::Clip band (g, juce::Rectangle<float> (0.0f, y, canvasWidth, w).toNearestInt());
 
-        {
-            // The band's rows of the stretched fields, moved sideways: the clip keeps the band.
-            const juce::Graphics::ScopedSaveState imageState (g);
-            g.setOpacity (f);
-            SkinLayerRaster::drawStretched (g, fieldImage, getCache().generation, { dx, 0.0f, canvasWidth, canvasHeight });
-        }
+        // The band's rows of the stretched fields, moved sideways: the clip keeps the band.
+        SkinLayerRaster::drawStretched (g, fieldImage, getCache().generation, { dx, 0.0f, canvasWidth, canvasHeight }, f);
 
-        g.setColour (withIntensity (hashToUnit (u + 4) > 0.5f ? green : amber, 0.18f * f, intensity));
-        g.fillRect (dx / 2.0f, y, canvasWidth, w);
-        g.setColour (withIntensity (amber, 0.7f * f, intensity));
-        g.fillRect (0.0f, y, canvasWidth, 2.0f);
-        g.setColour (withIntensity (green, 0.7f * f, intensity));
-        g.fillRect (0.0f, y + w - 2.0f, canvasWidth, 2.0f);
+        SkinLayerRaster::fillRect (g, { dx / 2.0f, y, canvasWidth, w }, withIntensity (hashToUnit (u + 4) > 0.5f ? green : amber, 0.18f * f, intensity));
+        SkinLayerRaster::fillRect (g, { 0.0f, y, canvasWidth, 2.0f }, withIntensity (amber, 0.7f * f, intensity));
+        SkinLayerRaster::fillRect (g, { 0.0f, y + w - 2.0f, canvasWidth, 2.0f }, withIntensity (green, 0.7f * f, intensity));
     }
 }
 

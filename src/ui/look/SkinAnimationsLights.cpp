@@ -21,13 +21,12 @@ namespace
     struct Stripe { int y, height; };
     constexpr Stripe sunStripes[] = { { 440, 6 }, { 470, 9 }, { 500, 12 }, { 532, 15 }, { 566, 18 }, { 600, 40 } };
 
-    void fillSunBand (juce::Graphics& g, int top, int bottom)
+    void fillSunBand (juce::Graphics& g, int top, int bottom, juce::Colour colour)
     {
         if (bottom <= top)
             return;
-        const juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (580, top, 440, bottom - top);
-        g.fillEllipse (590.0f, 210.0f, 420.0f, 420.0f);
+        const SkinLayerRaster::Clip band (g, { 580, top, 440, bottom - top });
+        SkinLayerRaster::fillEllipse (g, { 590.0f, 210.0f, 420.0f, 420.0f }, { 800.0f, 420.0f }, 210.0f, colour, colour);
     }
 
     void paintSynthWaveFlash (juce::Graphics& g, float f, float intensity)
@@ -40,14 +39,14 @@ namespace
 
         // The sun shows between its stripes. Filled band by band under rectangle clips: cutting
         // the stripes out of the clip would make it a path, which is several times slower to fill.
-        g.setColour (withIntensity (0xfff6c8, 0.55f * f, intensity));
+        const auto sun = withIntensity (0xfff6c8, 0.55f * f, intensity);
         int bandTop = 210;
         for (const auto& stripe : sunStripes)
         {
-            fillSunBand (g, bandTop, stripe.y);
+            fillSunBand (g, bandTop, stripe.y, sun);
             bandTop = stripe.y + stripe.height;
         }
-        fillSunBand (g, bandTop, 630);
+        fillSunBand (g, bandTop, 630, sun);
 
         const auto v = 500.0f + 900.0f * f;
         SkinLayerRaster::fillEllipse (g, { 800.0f - 0.5f * v, 416.0f, v, 8.0f }, sunCentre, 0.5f * v,
@@ -78,15 +77,15 @@ void SkinAnimations::paintTechno (juce::Graphics& g, float t, float intensity)
         g.fillEllipse (730.0f, -10.0f, 140.0f, 100.0f);
 
         // The room flash is capped so that it lights the picture without washing it out.
-        g.setColour (juce::Colour (0xffe8f4ffu).withAlpha (juce::jlimit (0.0f, 1.0f, juce::jmin (0.25f * intensity, 0.09f) * d)));
-        g.fillRect (0.0f, 0.0f, canvasWidth, canvasHeight);
+        SkinLayerRaster::fillRect (g, { 0.0f, 0.0f, canvasWidth, canvasHeight },
+                                   juce::Colour (0xffe8f4ffu).withAlpha (juce::jlimit (0.0f, 1.0f, juce::jmin (0.25f * intensity, 0.09f) * d)));
     }
 }
 
 void SkinAnimations::paintSynthWave (juce::Graphics& g, float t, float intensity)
 {
-    g.setColour (withIntensity (0xff2fb9, (0.5f * std::sin (twoPi * t / 8.0f) + 0.5f) * 0.1f + 0.08f, intensity));
-    g.fillEllipse (540.0f, 160.0f, 520.0f, 520.0f);
+    const auto glow = withIntensity (0xff2fb9, (0.5f * std::sin (twoPi * t / 8.0f) + 0.5f) * 0.1f + 0.08f, intensity);
+    SkinLayerRaster::fillEllipse (g, { 540.0f, 160.0f, 520.0f, 520.0f }, { 800.0f, 420.0f }, 260.0f, glow, glow);
 
     const auto f = synthWaveFlash (t);
     if (f > 0.01f)
@@ -96,7 +95,8 @@ void SkinAnimations::paintSynthWave (juce::Graphics& g, float t, float intensity
     {
         const auto b = wrap ((float) i / 9.0f + 0.05f * t, 1.0f);
         const auto y = 600.0f + 300.0f * std::pow (b, 2.2f);
-        g.setColour (withIntensity (0xff2fb9, 0.25f + 0.45f * b, intensity));
-        g.drawLine (0.0f, y, canvasWidth, y, 1.5f + 1.5f * b);
+        // A horizontal line is its rectangle.
+        const auto thickness = 1.5f + 1.5f * b;
+        SkinLayerRaster::fillRect (g, { 0.0f, y - 0.5f * thickness, canvasWidth, thickness }, withIntensity (0xff2fb9, 0.25f + 0.45f * b, intensity));
     }
 }

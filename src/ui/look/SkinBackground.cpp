@@ -1,10 +1,13 @@
 #include "ui/look/SkinBackground.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "ui/look/BitmapDecoder.h"
 #include "ui/look/EmbeddedResources.h"
 #include "ui/look/SkinAnimations.h"
+#include "ui/look/SkinLayerRaster.h"
+#include "ui/look/SkinLayerRasterBlend.h"
 #include "ui/look/SvgPicture.h"
 #include "ui/look/ThemePalette.h"
 #include "io/RegularFileInputStream.h"
@@ -243,24 +246,35 @@ void SkinBackground::paint (juce::Graphics& g, juce::Component& component)
 void SkinBackground::paintAt (juce::Graphics& g, juce::Component& component, double timeSeconds)
 {
     const auto background = currentPalette.background;
-    g.fillAll (background);
 
     if (! hasPicture())
+    {
+        g.fillAll (background);
         return;
+    }
 
     auto& root = findContentRoot (component);
     const auto content = (&root == &component ? component.getLocalBounds()
                                               : component.getLocalArea (&root, root.getLocalBounds())).toFloat();
     if (content.getWidth() <= 0.0f || content.getHeight() <= 0.0f)
+    {
+        g.fillAll (background);
         return;
+    }
 
     const juce::Graphics::ScopedSaveState outerState (g);
 
+    // The animated frame is opaque over the content area: the colour is needed only beside it.
     if (animate)
     {
-        paintAnimated (g, content, timeSeconds);
+        if (! content.contains (g.getClipBounds().toFloat()))
+            g.fillAll (background);
+        if (! paintAnimated (g, content, timeSeconds))
+            g.fillAll (background);
         return;
     }
+
+    g.fillAll (background);
 
     const auto area = getPictureArea (content, animate, timeSeconds);
     const auto& render = getRender (getRenderSize (area, g.getInternalContext().getPhysicalPixelScaleFactor()));
@@ -273,11 +287,11 @@ void SkinBackground::paintAt (juce::Graphics& g, juce::Component& component, dou
     }
 }
 
-void SkinBackground::paintAnimated (juce::Graphics& g, juce::Rectangle<float> content, double timeSeconds)
+bool SkinBackground::paintAnimated (juce::Graphics& g, juce::Rectangle<float> content, double timeSeconds)
 {
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     if (! std::isfinite (scale) || ! (scale > 0.0f))
-        return;
+        return false;
 
     // The panels of one window differ in their units (the editor is outside the UI-scale
     // transform, its children inside) but share the device pixels: the frame is keyed by those.
@@ -291,13 +305,14 @@ void SkinBackground::paintAnimated (juce::Graphics& g, juce::Rectangle<float> co
         composeFrame (content.withZeroOrigin(), scale, timeSeconds);
 
     if (! frame.isValid())
-        return;
+        return false;
 
     // With the content's origin on the device grid, as it is for every panel of a window, the
     // transform is a plain translation and the frame is copied, not resampled.
     g.setOpacity (1.0f);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.drawImageTransformed (frame, juce::AffineTransform::scale (1.0f / scale).translated (content.getX(), content.getY()));
+    return true;
 }
 
 void SkinBackground::composeFrame (juce::Rectangle<float> content, float scale, double timeSeconds)
@@ -312,32 +327,50 @@ void SkinBackground::composeFrame (juce::Rectangle<float> content, float scale, 
     if (! frame.isValid() || frame.getWidth() != w || frame.getHeight() != h)
         frame = juce::Image (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
 
+    const auto deviceContent = content.transformedBy (juce::AffineTransform::scale (scale));
+    const auto deviceArea = area.transformedBy (juce::AffineTransform::scale (scale));
+    placePicture (render, deviceArea, background);
+
+    if (isThemePictureActive())
     {
         juce::Graphics fg (frame);
-        fg.fillAll (background);
-        fg.addTransform (juce::AffineTransform::scale (scale));
-
-        {
-            const juce::Graphics::ScopedSaveState state (fg);
-            fg.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-            fg.drawImage (render, area, juce::RectanglePlacement::stretchToFit);
-        }
-
-        if (isThemePictureActive())
-        {
-            const juce::Graphics::ScopedSaveState state (fg);
-            fg.addTransform (fillPlacement.getTransformToFit (designCanvas, area));
-            SkinAnimations::paint (fg, loadedTheme, timeSeconds, opacity);
-        }
-
-        fg.setColour (background.withAlpha ((juce::uint8) getVeilAlpha (timeSeconds)));
-        fg.fillRect (content);
+        const auto toDevice = fillPlacement.getTransformToFit (designCanvas, area).scaled (scale);
+        fg.addTransform (toDevice);
+        const SkinLayerRaster::DeviceTarget target (fg, frame, toDevice);
+        SkinAnimations::paint (fg, loadedTheme, timeSeconds, opacity);
     }
+
+    const juce::Image::BitmapData pixels (frame, juce::Image::BitmapData::readWrite);
+    SkinLayerRaster::Blend::solidCovered (pixels, deviceContent, frame.getBounds(),
+                                          background.withAlpha ((juce::uint8) getVeilAlpha (timeSeconds)).getPixelARGB());
 
     frameTime = timeSeconds;
     frameDeviceSize = { content.getWidth() * scale, content.getHeight() * scale };
     frameRenderKey = renderKeySerial;
     ++frameCount;
+}
+
+void SkinBackground::placePicture (const juce::Image& render, juce::Rectangle<float> deviceArea, juce::Colour background)
+{
+    // The picture moves by whole device pixels: its render is made at the area's device size, so
+    // a copy of its rows is all the frame needs. A render reused at a size a pixel or two off may
+    // leave a strip at an edge, which shows the colour as JUCE's placement would.
+    const auto x = juce::roundToInt (deviceArea.getX()), y = juce::roundToInt (deviceArea.getY());
+    const auto placed = render.getBounds().translated (x, y);
+
+    if (! placed.contains (frame.getBounds()) || render.getFormat() != frame.getFormat())
+    {
+        juce::Graphics fg (frame);
+        fg.fillAll (background);
+        fg.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        fg.drawImage (render, deviceArea, juce::RectanglePlacement::stretchToFit);
+        return;
+    }
+
+    const juce::Image::BitmapData in (render, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData out (frame, juce::Image::BitmapData::writeOnly);
+    for (int row = 0; row < out.height; ++row)
+        std::memcpy (out.getLinePointer (row), in.getPixelPointer (-x, row - y), (size_t) (out.width * out.pixelStride));
 }
 
 const juce::Image& SkinBackground::getRender (juce::Rectangle<int> size)

@@ -97,8 +97,9 @@ private:
     const juce::Image& getRender (juce::Rectangle<int> size);
     void clearRenderCache();
     bool isRenderKeyCurrent() const noexcept;
-    void paintAnimated (juce::Graphics& g, juce::Rectangle<float> content, double timeSeconds);
+    bool paintAnimated (juce::Graphics& g, juce::Rectangle<float> content, double timeSeconds);
     void composeFrame (juce::Rectangle<float> contentSize, float scale, double timeSeconds);
+    void placePicture (const juce::Image& render, juce::Rectangle<float> deviceArea, juce::Colour background);
 
     struct CacheEntry
     {

@@ -397,6 +397,112 @@ TEST (SkinLayerRaster, MatchesJuceDrawingUnderTheCanvasTransform)
     }
 }
 
+// The composed animation frame blends the layer's large fills into its own pixels; a frame drawn
+// the plain way through juce::Graphics (picture, layer, veil) must look the same. The reference
+// places the picture on the same whole device pixel, so the difference is the layer's and veil's.
+TEST (SkinAnimationsRender, ComposedFramesMatchAFrameDrawnThroughJuce)
+{
+    struct Case { int themeId; double t; };
+    const Case cases[] = { { 3, 0.0 }, { 4, 0.5 }, { 5, 8.05 }, { 5, 8.3 }, { 6, 44.14 }, { 6, 1.6 }, { 6, 44.3 },
+                           { 7, 3.0 }, { 8, 0.3 }, { 8, 5.0 }, { 9, 0.9 } };
+    const juce::RectanglePlacement fill (juce::RectanglePlacement::centred | juce::RectanglePlacement::fillDestination);
+    const float opacity = 0.35f;
+    auto& skin = SkinBackground::getInstance();
+
+    for (const float scale : { 1.0f, 2.0f })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String ("theme ") + juce::String (c.themeId) + " t " + juce::String (c.t) + " scale " + juce::String (scale));
+            setCurrentTheme (c.themeId);
+            skin.setSource (SkinBackground::themeDefault, {}, opacity);
+            skin.setAnimate (true);
+            skin.reset();
+
+            juce::Component root;
+            root.setComponentID (SkinBackground::contentRootId);
+            root.setBounds (0, 0, 400, 226);
+
+            const int w = (int) (400 * scale), h = (int) (226 * scale);
+            juce::Image composed (juce::Image::RGB, w, h, true, juce::SoftwareImageType());
+            SkinAnimations::resetDnbCache();
+            {
+                juce::Graphics g (composed);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                skin.paintAt (g, root, c.t);
+            }
+
+            const auto content = root.getLocalBounds().toFloat();
+            const auto area = SkinBackground::getPictureArea (content, true, c.t);
+            const auto renderSize = SkinBackground::getRenderSize (area, scale);
+            const auto background = currentPalette.background;
+            auto picture = parsePicture (c.themeId);
+            ASSERT_NE (picture, nullptr);
+            juce::Image render (juce::Image::RGB, renderSize.getWidth(), renderSize.getHeight(), false, juce::SoftwareImageType());
+            {
+                juce::Graphics g (render);
+                g.fillAll (background);
+                g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+                picture->drawWithin (g, render.getBounds().toFloat(), fill, opacity);
+            }
+
+            juce::Image reference (juce::Image::RGB, w, h, true, juce::SoftwareImageType());
+            SkinAnimations::resetDnbCache();
+            {
+                juce::Graphics g (reference);
+                g.fillAll (background);
+                g.drawImageAt (render, juce::roundToInt (area.getX() * scale), juce::roundToInt (area.getY() * scale));
+                g.addTransform (juce::AffineTransform::scale (scale));
+                {
+                    const juce::Graphics::ScopedSaveState state (g);
+                    g.addTransform (fill.getTransformToFit ({ 0.0f, 0.0f, SkinAnimations::canvasWidth, SkinAnimations::canvasHeight }, area));
+                    SkinAnimations::paint (g, c.themeId, c.t, opacity);
+                }
+                g.setColour (background.withAlpha ((juce::uint8) SkinBackground::getVeilAlpha (c.t)));
+                g.fillRect (content);
+            }
+
+            // Rims anti-alias a little differently, and rounding moves a channel by a level or two.
+            int largeDifferences = 0;
+            double sum = 0.0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                {
+                    const auto p = composed.getPixelAt (x, y), q = reference.getPixelAt (x, y);
+                    const auto d = juce::jmax (std::abs ((int) p.getRed() - (int) q.getRed()), std::abs ((int) p.getGreen() - (int) q.getGreen()),
+                                               std::abs ((int) p.getBlue() - (int) q.getBlue()));
+                    sum += d;
+                    if (d > 16)
+                        ++largeDifferences;
+                }
+            EXPECT_LT (sum / (w * h), 0.5);
+            EXPECT_LE (largeDifferences, w * h / 1000);
+
+            // With ORVANTIS_RENDER_DIR set, the pair side by side: drawn through JUCE, composed.
+            const auto folderName = juce::SystemStats::getEnvironmentVariable ("ORVANTIS_RENDER_DIR", {});
+            if (folderName.isNotEmpty())
+            {
+                juce::Image pair (juce::Image::RGB, 2 * w + 8, h, true, juce::SoftwareImageType());
+                {
+                    juce::Graphics g (pair);
+                    g.drawImageAt (reference, 0, 0);
+                    g.drawImageAt (composed, w + 8, 0);
+                }
+                const juce::File folder (folderName);
+                folder.createDirectory();
+                juce::FileOutputStream out (folder.getChildFile ("frame-" + juce::String (c.themeId) + "-t" + juce::String (c.t, 2)
+                                                                 + "-x" + juce::String ((int) scale) + ".png"));
+                out.setPosition (0);
+                out.truncate();
+                juce::PNGImageFormat().writeImageToStream (pair, out);
+            }
+        }
+
+    skin.setSource (SkinBackground::themeDefault, {}, 0.35f);
+    skin.setAnimate (true);
+    skin.reset();
+    setCurrentTheme (2);
+}
+
 TEST (SkinAnimationsRender, EveryThemeOverItsPicture)
 {
     const auto folderName = juce::SystemStats::getEnvironmentVariable ("ORVANTIS_RENDER_DIR", {});
