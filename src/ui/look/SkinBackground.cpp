@@ -155,6 +155,7 @@ void SkinBackground::reset()
     loaded = false;
     renderCount = 0;
     frameCount = 0;
+    layerCompositeCount = 0;
 }
 
 void SkinBackground::clearRenderCache()
@@ -165,6 +166,9 @@ void SkinBackground::clearRenderCache()
     frame = {};
     frameRenderKey = -1;
     ++renderKeySerial;
+
+    for (auto& composite : layerComposites)
+        composite = {};
 }
 
 bool SkinBackground::isRenderKeyCurrent() const noexcept
@@ -234,13 +238,24 @@ juce::Component& SkinBackground::findContentRoot (juce::Component& component)
 }
 
 //==============================================================================
-void SkinBackground::paint (juce::Graphics& g, juce::Component& component)
+double SkinBackground::getPaintTime() const
 {
     auto now = juce::Time::getMillisecondCounterHiRes() / 1000.0;
     if (frame.isValid() && now >= frameTime && now - frameTime < frameReuseSeconds)
         now = frameTime;
+    return now;
+}
 
-    paintAt (g, component, now);
+void SkinBackground::paint (juce::Graphics& g, juce::Component& component)
+{
+    paintAt (g, component, getPaintTime());
+}
+
+juce::Rectangle<float> SkinBackground::getContentArea (juce::Component& component)
+{
+    auto& root = findContentRoot (component);
+    return (&root == &component ? component.getLocalBounds()
+                                : component.getLocalArea (&root, root.getLocalBounds())).toFloat();
 }
 
 void SkinBackground::paintAt (juce::Graphics& g, juce::Component& component, double timeSeconds)
@@ -253,9 +268,7 @@ void SkinBackground::paintAt (juce::Graphics& g, juce::Component& component, dou
         return;
     }
 
-    auto& root = findContentRoot (component);
-    const auto content = (&root == &component ? component.getLocalBounds()
-                                              : component.getLocalArea (&root, root.getLocalBounds())).toFloat();
+    const auto content = getContentArea (component);
     if (content.getWidth() <= 0.0f || content.getHeight() <= 0.0f)
     {
         g.fillAll (background);
@@ -287,9 +300,8 @@ void SkinBackground::paintAt (juce::Graphics& g, juce::Component& component, dou
     }
 }
 
-bool SkinBackground::paintAnimated (juce::Graphics& g, juce::Rectangle<float> content, double timeSeconds)
+bool SkinBackground::ensureFrame (juce::Rectangle<float> content, float scale, double timeSeconds)
 {
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     if (! std::isfinite (scale) || ! (scale > 0.0f))
         return false;
 
@@ -304,7 +316,13 @@ bool SkinBackground::paintAnimated (juce::Graphics& g, juce::Rectangle<float> co
     if (! reuse)
         composeFrame (content.withZeroOrigin(), scale, timeSeconds);
 
-    if (! frame.isValid())
+    return frame.isValid();
+}
+
+bool SkinBackground::paintAnimated (juce::Graphics& g, juce::Rectangle<float> content, double timeSeconds)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (! ensureFrame (content, scale, timeSeconds))
         return false;
 
     // With the content's origin on the device grid, as it is for every panel of a window, the

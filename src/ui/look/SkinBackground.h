@@ -60,6 +60,20 @@ public:
     /** paint at a given time in seconds (the animation's clock); for tests. */
     void paintAt (juce::Graphics& g, juce::Component& component, double timeSeconds);
 
+    /** paint, then a component's own ARGB layer (a grid, say) drawn over it with the transform
+        from the component's units to the layer's pixels. While animating, the frame's slice and
+        the layer are composed once per animation frame, and every repaint in between copies
+        that; so a given layer image must not be drawn into again (a changed layer is a new
+        image). */
+    void paintWithLayer (juce::Graphics& g, juce::Component& component, const juce::Image& layer,
+                         juce::AffineTransform componentToLayer);
+    /** paintWithLayer at a given time in seconds; for tests. */
+    void paintWithLayerAt (juce::Graphics& g, juce::Component& component, const juce::Image& layer,
+                           juce::AffineTransform componentToLayer, double timeSeconds);
+
+    /** How many slices were composed with a layer since the last reset; for tests. */
+    int getLayerCompositeCount() const noexcept { return layerCompositeCount; }
+
     /** How many animated frames were composed since the last reset; for tests and benchmarks. */
     int getFrameCount() const noexcept          { return frameCount; }
 
@@ -97,7 +111,12 @@ private:
     const juce::Image& getRender (juce::Rectangle<int> size);
     void clearRenderCache();
     bool isRenderKeyCurrent() const noexcept;
+    double getPaintTime() const;
+    juce::Rectangle<float> getContentArea (juce::Component& component);
+    bool ensureFrame (juce::Rectangle<float> content, float scale, double timeSeconds);
     bool paintAnimated (juce::Graphics& g, juce::Rectangle<float> content, double timeSeconds);
+    const juce::Image* getLayerComposite (juce::Component& component, const juce::Image& layer, juce::Point<int> layerOffset,
+                                          juce::Rectangle<int> framePixels);
     void composeFrame (juce::Rectangle<float> contentSize, float scale, double timeSeconds);
     void placePicture (const juce::Image& render, juce::Rectangle<float> deviceArea, juce::Colour background);
 
@@ -137,6 +156,18 @@ private:
     int frameRenderKey = -1;
     int renderKeySerial = 0;
     int frameCount = 0;
+
+    // A component's slice of the frame with its own layer over it, for the frame it was made in.
+    struct LayerComposite
+    {
+        juce::Component::SafePointer<juce::Component> component;
+        juce::Image layer, image;
+        juce::Point<int> layerOffset;
+        juce::Rectangle<int> framePixels;
+        int frameNumber = -1, stamp = 0;
+    };
+    std::array<LayerComposite, 4> layerComposites;
+    int layerCompositeCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE (SkinBackground)
 };

@@ -294,6 +294,86 @@ TEST_F (SkinBackgroundTest, AnimatedPanelsCopyTheirSliceOfOneComposedFrame)
     EXPECT_NE (brighter.getPixelAt (200, 100), whole.getPixelAt (200, 100));
 }
 
+// A view's own layer (its grid) composed with its slice once per animation frame must look as the
+// slice with the layer drawn over it by JUCE, and later repaints of the same frame reuse it.
+TEST_F (SkinBackgroundTest, ALayerComposedWithTheAnimatedSliceLooksAsIfDrawnOverIt)
+{
+    setCurrentTheme (8);
+    skin().setAnimate (true);
+
+    juce::Component root, view;
+    root.setComponentID (SkinBackground::contentRootId);
+    root.setSize (400, 240);
+    root.addAndMakeVisible (view);
+    view.setBounds (30, 20, 300, 180);
+
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        skin().reset();
+
+        // Clear, opaque and half-covered pixels, placed on the device pixels as a view's grid is.
+        auto makeLayer = [&] (juce::Colour line)
+        {
+            juce::Image layer (juce::Image::ARGB, (int) (300 * scale) + 1, (int) (180 * scale) + 1, true, juce::SoftwareImageType());
+            juce::Graphics g (layer);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.setColour (line);
+            for (int x = 10; x < 300; x += 40)
+                g.fillRect ((float) x, 0.0f, 1.5f, 180.0f);
+            g.setColour (juce::Colours::white);
+            g.fillRect (100, 60, 50, 30);
+            g.setColour (juce::Colours::cyan.withAlpha (0.4f));
+            g.fillEllipse (160.0f, 40.0f, 90.0f, 90.0f);
+            return layer;
+        };
+        const auto layer = makeLayer (juce::Colours::yellow.withAlpha (0.6f));
+        const auto toLayer = juce::AffineTransform::scale (scale);
+
+        auto paintView = [&] (double t, const juce::Image& overlay, bool composed)
+        {
+            juce::Image out (juce::Image::ARGB, (int) (300 * scale), (int) (180 * scale), true, juce::SoftwareImageType());
+            juce::Graphics g (out);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            if (composed)
+            {
+                skin().paintWithLayerAt (g, view, overlay, toLayer, t);
+            }
+            else
+            {
+                skin().paintAt (g, view, t);
+                g.drawImageTransformed (overlay, toLayer.inverted());
+            }
+            return out;
+        };
+
+        const double t = 0.3;
+        const auto reference = paintView (t, layer, false);
+        const auto composed = paintView (t, layer, true);
+        EXPECT_EQ (skin().getLayerCompositeCount(), 1);
+
+        int largest = 0;
+        for (int y = 0; y < composed.getHeight(); ++y)
+            for (int x = 0; x < composed.getWidth(); ++x)
+            {
+                const auto p = composed.getPixelAt (x, y), q = reference.getPixelAt (x, y);
+                largest = juce::jmax (largest, std::abs ((int) p.getRed() - (int) q.getRed()), std::abs ((int) p.getGreen() - (int) q.getGreen()),
+                                      std::abs ((int) p.getBlue() - (int) q.getBlue()));
+            }
+        EXPECT_LE (largest, 1);
+
+        // The same frame again reuses the composite; a new frame or a new layer composes anew.
+        paintView (t, layer, true);
+        EXPECT_EQ (skin().getLayerCompositeCount(), 1);
+        paintView (t + 0.04, layer, true);
+        EXPECT_EQ (skin().getLayerCompositeCount(), 2);
+        const auto changed = makeLayer (juce::Colours::red);
+        const auto withChangedLayer = paintView (t + 0.04, changed, true);
+        EXPECT_EQ (skin().getLayerCompositeCount(), 3);
+        EXPECT_EQ (withChangedLayer.getPixelAt ((int) (10 * scale), (int) (100 * scale)), juce::Colours::red);
+    }
+}
+
 TEST_F (SkinBackgroundTest, WithoutAPictureOnlyTheBackgroundColourIsPainted)
 {
     setCurrentTheme (0);

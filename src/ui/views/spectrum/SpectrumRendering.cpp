@@ -28,9 +28,6 @@ void SpectrumAnalyzer::render (juce::Graphics& g)
     // Without a background picture the skin is a plain fill, which the grid image then carries
     // itself: an opaque image is blitted by a plain copy instead of a blend of every pixel.
     const bool opaqueBackdrop = ! SkinBackground::getInstance().hasPicture();
-    if (! opaqueBackdrop)
-        paintSkinBackground (g, *this);
-
     const bool scaleMoved = CachedLayer::renderScaleChanged (*this, renderScale);
     const bool phaseMoved = CachedLayer::pixelOffsetChanged (*this, pixelOffset);
 
@@ -40,7 +37,10 @@ void SpectrumAnalyzer::render (juce::Graphics& g)
         curveLayerDirty = true;
     }
 
-    if (grid.getImage().isValid())
+    // Over a picture the skin composes the grid with its slice once per animation frame.
+    if (! opaqueBackdrop)
+        SkinBackground::getInstance().paintWithLayer (g, *this, grid.getImage(), CachedLayer::layerTransform (renderScale, pixelOffset));
+    else if (grid.getImage().isValid())
         CachedLayer::drawCachedImage (g, grid.getImage(), renderScale, pixelOffset);
 
     drawGlow (g);
