@@ -90,8 +90,11 @@ void OrvantisAudioProcessorEditor::tickBackgroundAnimation()
     const bool showing = animating && isShowing();
     animationIntervalMs = showing ? 1000 / 25 : 1000 / 2;
 
+    // Only what the step changed: the layers that keep to a part of the picture leave the rest
+    // of the window alone until the picture drifts by a pixel or the veil changes.
     if (showing)
-        repaint();
+        for (const auto& area : background.advanceAnimation (contentRoot, juce::Time::getMillisecondCounterHiRes() / 1000.0))
+            contentRoot.repaint (area);
 }
 
 //==============================================================================

@@ -36,6 +36,25 @@ void SkinAnimations::paint (juce::Graphics& g, int themeId, double timeSeconds, 
     }
 }
 
+juce::RectangleList<float> SkinAnimations::getLiveArea (int themeId, double timeSeconds)
+{
+    if (! isAnimatedTheme (themeId) || ! std::isfinite (timeSeconds))
+        return {};
+
+    auto day = std::fmod (timeSeconds, secondsPerDay);
+    if (day < 0.0)
+        day += secondsPerDay;
+    const auto t = (float) day;
+
+    switch (themeId)
+    {
+        case 3:  return juce::RectangleList<float> (getHalloweenArea (t));
+        case 7:  return juce::RectangleList<float> (getHipHopArea());
+        case 8:  return getSynthWaveArea (t);
+        default: return juce::RectangleList<float> ({ 0.0f, 0.0f, canvasWidth, canvasHeight });
+    }
+}
+
 //==============================================================================
 juce::Point<float> SkinAnimations::toCanvas (float x, float y) noexcept
 {

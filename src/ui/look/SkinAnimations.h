@@ -26,6 +26,11 @@ namespace SkinAnimations
         is 0 or below, or for a theme without a live layer. The time repeats after one day. */
     void paint (juce::Graphics& g, int themeId, double timeSeconds, float intensity);
 
+    /** The part of the canvas that the theme's layer draws on at that time (the whole canvas
+        for the layers that spread over it): between two times, the layer changes only within
+        the union of the two. */
+    juce::RectangleList<float> getLiveArea (int themeId, double timeSeconds);
+
     //============================================================================== the seven layers
     void paintHalloween (juce::Graphics& g, float t, float intensity);
     void paintChristmas (juce::Graphics& g, float t, float intensity);
@@ -53,6 +58,11 @@ namespace SkinAnimations
 
     /** SynthWave's flash: a 0.15 s rise every 10 s, then an exponential fall. */
     float synthWaveFlash (float t) noexcept;
+
+    /** The live areas of the layers that keep to a part of the canvas. */
+    juce::Rectangle<float> getHalloweenArea (float t);
+    juce::Rectangle<float> getHipHopArea();
+    juce::RectangleList<float> getSynthWaveArea (float t);
 
     //============================================================================== DnB
     /** One sweep or slice burst of the DnB phrase grid that is running at a given time. */

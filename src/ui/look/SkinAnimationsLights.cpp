@@ -82,6 +82,22 @@ void SkinAnimations::paintTechno (juce::Graphics& g, float t, float intensity)
     }
 }
 
+juce::RectangleList<float> SkinAnimations::getSynthWaveArea (float t)
+{
+    // The glow and the receding floor lines; while it flashes, the halo and the horizon too.
+    juce::RectangleList<float> area;
+    area.add (juce::Rectangle<float> (540.0f, 160.0f, 520.0f, 520.0f).expanded (2.0f));
+    area.add (juce::Rectangle<float> (0.0f, 597.0f, canvasWidth, 306.0f).expanded (2.0f));
+    const auto f = synthWaveFlash (t);
+    if (f > 0.01f)
+    {
+        const auto halo = 210.0f + 240.0f * f, v = 500.0f + 900.0f * f;
+        area.add (juce::Rectangle<float> (2.0f * halo, 2.0f * halo).withCentre ({ 800.0f, 420.0f }).expanded (2.0f));
+        area.add (juce::Rectangle<float> (800.0f - 0.5f * v, 416.0f, v, 17.0f).expanded (2.0f));
+    }
+    return area;
+}
+
 void SkinAnimations::paintSynthWave (juce::Graphics& g, float t, float intensity)
 {
     const auto glow = withIntensity (0xff2fb9, (0.5f * std::sin (twoPi * t / 8.0f) + 0.5f) * 0.1f + 0.08f, intensity);

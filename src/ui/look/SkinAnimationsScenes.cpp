@@ -151,6 +151,27 @@ void SkinAnimations::paintHalloween (juce::Graphics& g, float t, float intensity
     }
 }
 
+juce::Rectangle<float> SkinAnimations::getHalloweenArea (float t)
+{
+    auto area = juce::Rectangle<float> (1010.0f, 10.0f, 380.0f, 380.0f);
+    for (const auto& bat : bats)
+    {
+        const auto x = wrap (t * bat.speed + bat.startX, 1900.0f) - 150.0f;
+        const auto y = bat.y + 28.0f * std::sin (0.6f * t + bat.phase);
+        const auto flap = 0.35f + 0.65f * std::abs (std::sin (2.4f * t + bat.phase));
+        area = area.getUnion (makeBat (x, y, 30.0f * bat.size, flap).getBounds());
+    }
+    return area.expanded (2.0f);
+}
+
+juce::Rectangle<float> SkinAnimations::getHipHopArea()
+{
+    juce::Rectangle<float> area (1240.0f - 92.0f, 760.0f - 92.0f, 184.0f, 184.0f);
+    for (const auto& window : windows)
+        area = area.getUnion ({ window.x, window.y, 8.0f, 10.0f });
+    return area.expanded (2.0f);
+}
+
 void SkinAnimations::paintChristmas (juce::Graphics& g, float t, float intensity)
 {
     for (std::uint32_t i = 0; i < 70; ++i)

@@ -5,6 +5,7 @@
 
 #include "ui/look/BitmapDecoder.h"
 #include "ui/look/EmbeddedResources.h"
+#include "ui/look/PixelAlignedCachedImage.h"
 #include "ui/look/SkinAnimations.h"
 #include "ui/look/SkinLayerRaster.h"
 #include "ui/look/SkinLayerRasterBlend.h"
@@ -156,6 +157,8 @@ void SkinBackground::reset()
     renderCount = 0;
     frameCount = 0;
     layerCompositeCount = 0;
+    stepTime = -1.0;
+    stepWallClock = -1.0;
 }
 
 void SkinBackground::clearRenderCache()
@@ -240,10 +243,59 @@ juce::Component& SkinBackground::findContentRoot (juce::Component& component)
 //==============================================================================
 double SkinBackground::getPaintTime() const
 {
+    // While the driver steps, every paint shows its step, so that a repaint of part of the
+    // window between two steps never shows another time than the rest of it.
     auto now = juce::Time::getMillisecondCounterHiRes() / 1000.0;
+    if (stepTime >= 0.0 && now >= stepWallClock && now - stepWallClock < stepLifetimeSeconds)
+        return stepTime;
     if (frame.isValid() && now >= frameTime && now - frameTime < frameReuseSeconds)
         now = frameTime;
     return now;
+}
+
+juce::RectangleList<int> SkinBackground::advanceAnimation (juce::Component& contentRoot, double now)
+{
+    const auto wall = juce::Time::getMillisecondCounterHiRes() / 1000.0;
+    const bool fresh = stepTime >= 0.0 && wall >= stepWallClock && wall - stepWallClock < stepLifetimeSeconds;
+    const auto from = stepTime;
+    stepTime = now;
+    stepWallClock = wall;
+
+    const auto content = contentRoot.getLocalBounds();
+    if (! fresh)
+        return juce::RectangleList<int> (content);
+
+    const auto scale = juce::Component::getApproximateScaleFactorForComponent (&contentRoot) * getComponentDisplayScale (contentRoot);
+    return getAnimationChange (content, scale, from, now);
+}
+
+juce::RectangleList<int> SkinBackground::getAnimationChange (juce::Rectangle<int> content, float scale, double from, double to)
+{
+    const juce::RectangleList<int> all (content);
+    if (! isAnimating() || ! std::isfinite (scale) || ! (scale > 0.0f) || ! std::isfinite (from) || ! std::isfinite (to))
+        return all;
+
+    // The frame places the picture on whole device pixels and the veil in whole alpha steps.
+    const auto zeroOrigin = content.withZeroOrigin().toFloat();
+    const auto before = getPictureArea (zeroOrigin, true, from), after = getPictureArea (zeroOrigin, true, to);
+    if (juce::roundToInt (before.getX() * scale) != juce::roundToInt (after.getX() * scale)
+        || juce::roundToInt (before.getY() * scale) != juce::roundToInt (after.getY() * scale)
+        || getVeilAlpha (from) != getVeilAlpha (to))
+        return all;
+
+    if (! isThemePictureActive())
+        return {};
+
+    auto live = SkinAnimations::getLiveArea (loadedTheme, from);
+    live.add (SkinAnimations::getLiveArea (loadedTheme, to));
+    const auto toContent = fillPlacement.getTransformToFit (designCanvas, after);
+
+    juce::RectangleList<int> changed;
+    for (const auto& r : live)
+        changed.add (r.transformedBy (toContent).expanded (2.0f / scale + 1.0f).getSmallestIntegerContainer()
+                         .translated (content.getX(), content.getY()).getIntersection (content));
+    changed.consolidate();
+    return changed;
 }
 
 void SkinBackground::paint (juce::Graphics& g, juce::Component& component)

@@ -74,12 +74,25 @@ public:
     /** How many slices were composed with a layer since the last reset; for tests. */
     int getLayerCompositeCount() const noexcept { return layerCompositeCount; }
 
+    /** The animation driver's step: the frames painted from now on show this time, and the
+        part of the content root (in its units) whose picture changed since the last step comes
+        back. That is all of it when the picture moved by a device pixel or the veil changed,
+        else only where the live layer drew at either time. */
+    juce::RectangleList<int> advanceAnimation (juce::Component& contentRoot, double now);
+
+    /** The part of a content area whose animated picture differs between two times at that
+        device scale (see advanceAnimation). */
+    juce::RectangleList<int> getAnimationChange (juce::Rectangle<int> content, float scale, double from, double to);
+
     /** How many animated frames were composed since the last reset; for tests and benchmarks. */
     int getFrameCount() const noexcept          { return frameCount; }
 
     /** A wall-clock paint this soon after the last composed frame shows that frame again: all the
         panels of one repaint, and the views that repaint between two animation ticks, share it. */
     static constexpr double frameReuseSeconds = 0.035;
+
+    /** A driver step this old no longer holds the panels' paints: the driver has stopped. */
+    static constexpr double stepLifetimeSeconds = 0.25;
 
     /** How many renders of the picture were made since the last reset. */
     int getRenderCount() const noexcept         { return renderCount; }
@@ -152,6 +165,8 @@ private:
     // picture, the live layer and the veil composed once, each panel then copies its slice.
     juce::Image frame;
     double frameTime = 0.0;
+    double stepTime = -1.0;        // the driver's last step, which the panels' paints show
+    double stepWallClock = -1.0;
     juce::Point<float> frameDeviceSize;
     int frameRenderKey = -1;
     int renderKeySerial = 0;

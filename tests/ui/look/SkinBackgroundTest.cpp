@@ -374,6 +374,60 @@ TEST_F (SkinBackgroundTest, ALayerComposedWithTheAnimatedSliceLooksAsIfDrawnOver
     }
 }
 
+// A driver step repaints only where the picture changed: the previous frame with the changed area
+// painted anew must equal the new frame painted whole.
+TEST_F (SkinBackgroundTest, AStepThatRepaintsOnlyWhatChangedShowsTheWholeNewFrame)
+{
+    // The share of the content repainted: the whole of it for the layers that spread over it,
+    // during SynthWave's flash, and when the picture drifted by a pixel.
+    struct Case { int themeId; double from, to; float share; };
+    const Case cases[] = { { 8, 5.00, 5.04, 0.6f }, { 8, 0.30, 0.34, 1.0f }, { 3, 2.00, 2.04, 0.5f }, { 7, 4.00, 4.04, 0.75f },
+                           { 5, 8.05, 8.09, 1.0f }, { 6, 1.60, 1.64, 1.0f }, { 9, 0.90, 0.94, 1.0f }, { 4, 0.50, 0.54, 1.0f },
+                           { 8, 3.00, 6.00, 1.0f } };
+    juce::Component root;
+    root.setComponentID (SkinBackground::contentRootId);
+    root.setSize (400, 226);
+
+    for (const float scale : { 1.0f, 2.0f })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.themeId) + " " + juce::String (c.from) + " x" + juce::String (scale));
+            setCurrentTheme (c.themeId);
+            skin().setAnimate (true);
+            skin().reset();
+
+            const auto before = paintAt (root, scale, c.from);
+            const auto after = paintAt (root, scale, c.to);
+            const auto changed = skin().getAnimationChange (root.getLocalBounds(), scale, c.from, c.to);
+            int changedArea = 0;
+            for (const auto& r : changed)
+                changedArea += r.getWidth() * r.getHeight();
+            if (c.share < 1.0f)
+            {
+                EXPECT_LT (changedArea, (int) (400 * 226 * c.share));
+            }
+            else
+            {
+                EXPECT_EQ (changedArea, 400 * 226);
+            }
+
+            auto stepped = before.createCopy();
+            {
+                juce::Graphics g (stepped);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                g.reduceClipRegion (changed);
+                skin().paintAt (g, root, c.to);
+            }
+
+            int differing = 0;
+            for (int y = 0; y < after.getHeight(); ++y)
+                for (int x = 0; x < after.getWidth(); ++x)
+                    if (stepped.getPixelAt (x, y) != after.getPixelAt (x, y))
+                        ++differing;
+            EXPECT_EQ (differing, 0);
+        }
+}
+
 TEST_F (SkinBackgroundTest, WithoutAPictureOnlyTheBackgroundColourIsPainted)
 {
     setCurrentTheme (0);
