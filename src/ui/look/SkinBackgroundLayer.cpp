@@ -5,6 +5,7 @@
 #include "ui/look/SkinBackground.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "ui/look/ThemePalette.h"
@@ -17,6 +18,20 @@ namespace
     {
         for (int i = 0; i < count; ++i, dest += 3, source += 4)
         {
+            // Runs of clear pixels are skipped four at a time.
+            while (i + 4 <= count)
+            {
+                std::uint64_t pair[2];
+                std::memcpy (pair, source, 16);
+                if ((pair[0] | pair[1]) != 0)
+                    break;
+                i += 4;
+                dest += 12;
+                source += 16;
+            }
+            if (i >= count)
+                break;
+
             const auto alpha = source[3];
             if (alpha == 0)
                 continue;
