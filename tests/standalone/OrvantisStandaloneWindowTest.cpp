@@ -9,6 +9,7 @@
 #include <poll.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include "services/SettingsStore.h"
@@ -161,8 +162,9 @@ TEST_F (StandaloneWindow, AFirstStartIsCentredOnTheScreenAtTheEditorsSize)
 namespace
 {
     /** Stands in for a window manager, on a thread of its own as a window manager is a process of
-        its own: top-level windows come to it as map requests, and it reads their size hints the
-        moment one comes, as a window manager does to place the window, and maps it. */
+        its own. It maps each window it is asked to, gives it a frame, and a moment later places it
+        by a rule of its own, the top left corner of the screen, whatever the window's hints say;
+        it grants whatever moves the window asks for. */
     class WindowManagerStandIn
     {
     public:
@@ -185,16 +187,14 @@ namespace
                 XCloseDisplay (display);
         }
 
-        struct Request
-        {
-            ::Window window;
-            XSizeHints hints;
-        };
-
-        std::vector<Request> getRequests()
+        /** Where the window's top left corner is on the screen, in physical pixels. */
+        juce::Point<int> screenPositionOf (::Window window)
         {
             const std::scoped_lock lock (mutex);
-            return requests;
+            int x = 0, y = 0;
+            ::Window child = 0;
+            XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child);
+            return { x, y };
         }
 
     private:
@@ -202,8 +202,19 @@ namespace
         {
             while (! stopping)
             {
+                std::unique_lock lock (mutex);
+
+                // Its own placement comes a moment after the map, once the frame is known.
+                if (placeLater != 0 && juce::Time::getMillisecondCounter() >= placeAtMs)
+                {
+                    XMoveWindow (display, placeLater, 0, 0);
+                    XSync (display, False);
+                    placeLater = 0;
+                }
+
                 if (XPending (display) == 0)
                 {
+                    lock.unlock();
                     pollfd descriptor { ConnectionNumber (display), POLLIN, 0 };
                     poll (&descriptor, 1, 5);
                     continue;
@@ -211,26 +222,37 @@ namespace
 
                 XEvent event;
                 XNextEvent (display, &event);
-                if (event.type != MapRequest)
-                    continue;
-
-                XSizeHints hints {};
-                long supplied = 0;
-                if (XGetWMNormalHints (display, event.xmaprequest.window, &hints, &supplied) == 0)
-                    hints = {};
+                if (event.type == MapRequest)
                 {
-                    const std::scoped_lock lock (mutex);
-                    requests.push_back ({ event.xmaprequest.window, hints });
+                    const auto window = event.xmaprequest.window;
+                    const long extents[4] = { frameLeft, 1, frameTop, 1 };  // left, right, top, bottom
+                    XChangeProperty (display, window, XInternAtom (display, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 32,
+                                     PropModeReplace, (const unsigned char*) extents, 4);
+                    XMapWindow (display, window);
+                    placeLater = window;
+                    placeAtMs = juce::Time::getMillisecondCounter() + 100;
                 }
-                XMapWindow (display, event.xmaprequest.window);
+                else if (event.type == ConfigureRequest)
+                {
+                    // Under the frame's north-west gravity a requested position is the frame's.
+                    const auto& request = event.xconfigurerequest;
+                    XWindowChanges changes {};
+                    changes.x = request.x + frameLeft;
+                    changes.y = request.y + frameTop;
+                    changes.width = request.width;
+                    changes.height = request.height;
+                    XConfigureWindow (display, request.window, (unsigned int) (request.value_mask & (CWX | CWY | CWWidth | CWHeight)), &changes);
+                }
                 XSync (display, False);
             }
         }
 
+        static constexpr int frameLeft = 1, frameTop = 20;
+        ::Window placeLater = 0;
+        juce::uint32 placeAtMs = 0;
         ::Display* display = nullptr;
         std::atomic<bool> stopping { false };
         std::mutex mutex;
-        std::vector<Request> requests;
         std::thread thread;
     };
 
@@ -244,7 +266,7 @@ namespace
     }
 }
 
-TEST_F (StandaloneWindow, TheWindowManagerPlacesTheWindowWhereItBelongsWhenItIsShown)
+TEST_F (StandaloneWindow, ComesUpWhereItBelongsWhereverTheWindowManagerFirstPutsIt)
 {
     struct Start { const char* what; std::optional<juce::Point<int>> stored; };
     for (const auto& start : { Start { "first start", std::nullopt }, Start { "stored place", juce::Point<int> { 300, 200 } } })
@@ -259,29 +281,17 @@ TEST_F (StandaloneWindow, TheWindowManagerPlacesTheWindowWhereItBelongsWhenItIsS
 
         WindowManagerStandIn manager;
         OrvantisStandaloneWindow window ("Orvantis", &settings);
-        runMessagesFor (200);
+        const auto intended = start.stored.value_or (window.getPosition());
         window.setVisible (true);
-        runMessagesFor (200);
+        runMessagesFor (500);
 
+        // JUCE maps the window while it is being built, before its hints say where it goes, and a
+        // window manager may put it anywhere then (openbox centres it): the place it was closed
+        // at would be lost.
         auto* peer = window.getPeer();
         ASSERT_NE (peer, nullptr);
-        if (start.stored)
-        {
-            EXPECT_EQ (window.getPosition(), *start.stored);
-        }
-
-        // JUCE maps the window while it is being built, before its hints say where it goes. The
-        // window manager places a window at the map it handled last, and without a position it
-        // places it by a rule of its own (openbox centres it): the place it was closed at is lost.
-        std::optional<XSizeHints> placedBy;
-        for (const auto& request : manager.getRequests())
-            if (request.window == nativeWindowOf (*peer))
-                placedBy = request.hints;
-
-        ASSERT_TRUE (placedBy.has_value()) << "never mapped";
-        const auto expected = juce::Desktop::getInstance().getDisplays().logicalToPhysical (peer->getBounds());
-        EXPECT_NE (placedBy->flags & (USPosition | PPosition), 0);
-        EXPECT_EQ (placedBy->x, expected.getX());
-        EXPECT_EQ (placedBy->y, expected.getY());
+        const auto onScreen = manager.screenPositionOf ((::Window) (juce::pointer_sized_uint) peer->getNativeHandle());
+        EXPECT_EQ (onScreen, juce::Desktop::getInstance().getDisplays().logicalToPhysical (intended));
+        EXPECT_EQ (window.getPosition(), intended);
     }
 }
