@@ -1,0 +1,164 @@
+// The trace layer's composite: the traces over an opaque backdrop, kept column by column so
+// that a frame copies one opaque image, and moved with the ring where the backdrop allows.
+
+#include "ui/views/scope/ScopeTraceLayer.h"
+
+#include <cstring>
+
+void ScopeTraceLayer::moveColumns (int k, int exposedC0, int exposedC1)
+{
+    const int w = image.getWidth(), h = image.getHeight();
+    ring.move (k);
+
+    const bool compose = hasComposite() && ! compositeStale
+                         && backdrop.getBounds().contains (deviceBounds.withWidth (w).withHeight (h));
+    if (! compose)
+    {
+        compositeStale = hasComposite();
+        return;
+    }
+
+    if ((int) backdropColumnKeys.size() != w)
+    {
+        const juce::Image::BitmapData under (backdrop, deviceBounds.getX(), deviceBounds.getY(), w, h,
+                                             juce::Image::BitmapData::readOnly);
+        makeBackdropColumnKeys (under, w, h);
+    }
+
+    // Where the grid under a kept column is the same as under the column it came from (all but
+    // the vertical lines), the composite moved with the traces; only the others are composed.
+    const int keptC0 = exposedC0 > 0 ? 0 : exposedC1;
+    const int keptC1 = exposedC0 > 0 ? exposedC0 : w;
+    recomposeRuns.clear();
+    for (int x = keptC0; x < keptC1; ++x)
+    {
+        if (backdropColumnKeys[(size_t) x] == backdropColumnKeys[(size_t) (x + k)])
+            continue;
+        if (! recomposeRuns.empty() && recomposeRuns.back().getEnd() == x)
+            recomposeRuns.back().setEnd (x + 1);
+        else
+            recomposeRuns.push_back ({ x, x + 1 });
+    }
+
+    recomposeListedRuns();
+}
+
+void ScopeTraceLayer::makeBackdropColumnKeys (const juce::Image::BitmapData& under, int w, int h)
+{
+    // A 64-bit hash of each column's pixels (FNV-1a): equal keys stand for equal columns.
+    backdropColumnKeys.assign ((size_t) w, 0xcbf29ce484222325ull);
+    for (int y = 0; y < h; ++y)
+    {
+        const auto* p = under.getLinePointer (y);
+        for (int x = 0; x < w; ++x, p += under.pixelStride)
+        {
+            auto& key = backdropColumnKeys[(size_t) x];
+            for (int i = 0; i < juce::jmin (3, under.pixelStride); ++i)
+                key = (key ^ p[i]) * 0x100000001b3ull;
+        }
+    }
+}
+
+void ScopeTraceLayer::setBackdrop (const juce::Image& opaqueBackdrop)
+{
+    backdrop = opaqueBackdrop;
+    backdropColumnKeys.clear();
+    if (backdrop.isNull())
+        composite = {};
+    else if (image.isValid() && composite.getBounds() != image.getBounds())
+        composite = juce::Image (juce::Image::RGB, image.getWidth(), image.getHeight(), false, juce::NativeImageType());
+    compositeStale = true;
+}
+
+void ScopeTraceLayer::recompose (int c0, int c1)
+{
+    recomposeRuns.assign (1, { c0, c1 });
+    recomposeListedRuns();
+}
+
+void ScopeTraceLayer::recomposeListedRuns()
+{
+    if (! hasComposite() || compositeStale)
+        return;
+
+    const int w = composite.getWidth(), h = composite.getHeight();
+    const int left = deviceBounds.getX(), top = deviceBounds.getY();
+
+    recomposeStretches.clear();
+    for (const auto& r : recomposeRuns)
+        ring.forEachPiece (r.getStart(), r.getEnd(), [this] (int logical, int stored, int n)
+                           { recomposeStretches.push_back ({ logical, stored, n }); });
+
+    if (! backdrop.getBounds().contains (juce::Rectangle<int> (left, top, w, h)))
+    {
+        for (const auto& s : recomposeStretches)
+        {
+            juce::Graphics g (composite);
+            g.reduceClipRegion (s.stored, 0, s.width, h);
+            g.drawImageAt (backdrop, s.stored - s.logical - left, -top);
+            g.drawImageAt (image, 0, 0);
+        }
+        return;
+    }
+
+    // Most trace pixels are empty: each row is copied from the backdrop and only the drawn
+    // pixels are blended, which costs far less than blending the whole image.
+    const juce::Image::BitmapData out (composite, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData under (backdrop, left, top, w, h, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData traces (image, juce::Image::BitmapData::readOnly);
+
+    // A drag composes about sixty runs two pixels wide, one for each side of each vertical grid
+    // line, down images of several megabytes: every row of a run is a cache miss. Fetching
+    // rows well ahead keeps many misses in flight (a drag frame at scale 2 took 1.7 ms here
+    // without it; taking the runs row by row instead took 8 ms).
+    for (const auto& s : recomposeStretches)
+    {
+        constexpr int ahead = 16;
+        for (int y = 0; y < h; ++y)
+        {
+            if (y + ahead < h)
+            {
+                __builtin_prefetch (out.getPixelPointer (s.stored, y + ahead), 1);
+                __builtin_prefetch (under.getPixelPointer (s.logical, y + ahead));
+                __builtin_prefetch (traces.getPixelPointer (s.stored, y + ahead));
+            }
+            composeRow (out.getPixelPointer (s.stored, y), under.getPixelPointer (s.logical, y),
+                        traces.getPixelPointer (s.stored, y), s.width, out.pixelStride, under.pixelStride,
+                        traces.pixelStride);
+        }
+    }
+}
+
+void ScopeTraceLayer::composeRow (juce::uint8* d, const juce::uint8* b, const juce::uint8* t, int w, int outStride,
+                                  int underStride, int traceStride) noexcept
+{
+    if (w <= 0)
+        return;
+
+    // The narrow runs beside the grid's vertical lines are copied pixel by pixel: a library
+    // call per run of two pixels cost more than the copy.
+    if (outStride == underStride && w > 8)
+        std::memcpy (d, b, (size_t) (w * outStride));
+    else
+        for (int x = 0; x < w; ++x)
+            reinterpret_cast<juce::PixelRGB*> (d + x * outStride)->set (*reinterpret_cast<const juce::PixelRGB*> (b + x * underStride));
+
+    for (int x = 0; x < w; ++x)
+    {
+        // Runs of four empty pixels are passed over in one test.
+        if (x + 4 <= w && traceStride == 4)
+        {
+            juce::uint64 pair[2];
+            std::memcpy (pair, t + x * 4, sizeof (pair));
+            if ((pair[0] | pair[1]) == 0)
+            {
+                x += 3;
+                continue;
+            }
+        }
+
+        const auto& src = *reinterpret_cast<const juce::PixelARGB*> (t + x * traceStride);
+        if (src.getAlpha() != 0)
+            reinterpret_cast<juce::PixelRGB*> (d + x * outStride)->blend (src);
+    }
+}
