@@ -3,6 +3,7 @@
 
 #include "ui/views/scope/ScopeTraceLayer.h"
 
+#include <algorithm>
 #include <cstring>
 
 void ScopeTraceLayer::moveColumns (int k, int exposedC0, int exposedC1)
@@ -40,7 +41,7 @@ void ScopeTraceLayer::moveColumns (int k, int exposedC0, int exposedC1)
             recomposeRuns.push_back ({ x, x + 1 });
     }
 
-    recomposeListedRuns();
+    recomposeListedRuns (true);
 }
 
 void ScopeTraceLayer::makeBackdropColumnKeys (const juce::Image::BitmapData& under, int w, int h)
@@ -57,12 +58,36 @@ void ScopeTraceLayer::makeBackdropColumnKeys (const juce::Image::BitmapData& und
                 key = (key ^ p[i]) * 0x100000001b3ull;
         }
     }
+
+    // A grid has a plain column and a few kinds of vertical line.
+    constexpr size_t mostDistinct = 64;
+    std::vector<juce::uint64> distinct;
+    backdropColumnIndex.assign ((size_t) w, 0);
+    backdropColumns.clear();
+    for (int x = 0; x < w; ++x)
+    {
+        const auto key = backdropColumnKeys[(size_t) x];
+        const auto found = std::find (distinct.begin(), distinct.end(), key);
+        backdropColumnIndex[(size_t) x] = (int) (found - distinct.begin());
+        if (found != distinct.end())
+            continue;
+
+        if (distinct.size() == mostDistinct || under.pixelFormat != juce::Image::RGB)
+        {
+            backdropColumnIndex.clear();
+            backdropColumns.clear();
+            return;
+        }
+        distinct.push_back (key);
+        for (int y = 0; y < h; ++y)
+            backdropColumns.push_back (*reinterpret_cast<const juce::PixelRGB*> (under.getPixelPointer (x, y)));
+    }
 }
 
 void ScopeTraceLayer::setBackdrop (const juce::Image& opaqueBackdrop)
 {
     backdrop = opaqueBackdrop;
-    backdropColumnKeys.clear();
+    forgetBackdropColumns();
     if (backdrop.isNull())
         composite = {};
     else if (image.isValid() && composite.getBounds() != image.getBounds())
@@ -76,7 +101,7 @@ void ScopeTraceLayer::recompose (int c0, int c1)
     recomposeListedRuns();
 }
 
-void ScopeTraceLayer::recomposeListedRuns()
+void ScopeTraceLayer::recomposeListedRuns (bool narrowRuns)
 {
     if (! hasComposite() || compositeStale)
         return;
@@ -106,11 +131,12 @@ void ScopeTraceLayer::recomposeListedRuns()
     const juce::Image::BitmapData out (composite, juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData under (backdrop, left, top, w, h, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData traces (image, juce::Image::BitmapData::readOnly);
+    if (narrowRuns && (int) backdropColumnIndex.size() == w && out.pixelFormat == juce::Image::RGB)
+    {
+        composeNarrowRuns (out, traces, h);
+        return;
+    }
 
-    // A drag composes about sixty runs two pixels wide, one for each side of each vertical grid
-    // line, down images of several megabytes: every row of a run is a cache miss. Fetching
-    // rows well ahead keeps many misses in flight (a drag frame at scale 2 took 1.7 ms here
-    // without it; taking the runs row by row instead took 8 ms).
     for (const auto& s : recomposeStretches)
     {
         constexpr int ahead = 16;
@@ -125,6 +151,34 @@ void ScopeTraceLayer::recomposeListedRuns()
             composeRow (out.getPixelPointer (s.stored, y), under.getPixelPointer (s.logical, y),
                         traces.getPixelPointer (s.stored, y), s.width, out.pixelStride, under.pixelStride,
                         traces.pixelStride);
+        }
+    }
+}
+
+void ScopeTraceLayer::composeNarrowRuns (const juce::Image::BitmapData& out, const juce::Image::BitmapData& traces, int h)
+{
+    // A drag composes about sixty runs two pixels wide, beside the vertical grid lines, down
+    // images of several megabytes: every row of a run is a cache miss. Fetching rows well
+    // ahead keeps many misses in flight, and the backdrop comes from its few distinct columns
+    // instead of a third image. Taking the runs row by row instead was several times slower.
+    constexpr int ahead = 16;
+    for (const auto& s : recomposeStretches)
+    {
+        for (int y = 0; y < h; ++y)
+        {
+            if (y + ahead < h)
+            {
+                __builtin_prefetch (out.getPixelPointer (s.stored, y + ahead), 1);
+                __builtin_prefetch (traces.getPixelPointer (s.stored, y + ahead));
+            }
+            auto* d = reinterpret_cast<juce::PixelRGB*> (out.getPixelPointer (s.stored, y));
+            const auto* t = reinterpret_cast<const juce::PixelARGB*> (traces.getPixelPointer (s.stored, y));
+            for (int i = 0; i < s.width; ++i)
+            {
+                d[i] = backdropColumns[(size_t) backdropColumnIndex[(size_t) (s.logical + i)] * (size_t) h + (size_t) y];
+                if (t[i].getAlpha() != 0)
+                    d[i].blend (t[i]);
+            }
         }
     }
 }

@@ -41,7 +41,7 @@ bool ScopeTraceLayer::prepare (juce::Rectangle<int> bounds)
     compositeStale = true;
     exact = true;
     columnDrift = 0.0;
-    backdropColumnKeys.clear();
+    forgetBackdropColumns();
     return true;
 }
 

@@ -108,12 +108,20 @@ private:
 
     void clearColumns (int c0, int c1);
     void recompose (int c0, int c1);
-    /** Composes the logical column runs in recomposeRuns. */
-    void recomposeListedRuns();
+    /** Composes the logical column runs in recomposeRuns; narrow runs read the backdrop from
+        its distinct columns. */
+    void recomposeListedRuns (bool narrowRuns = false);
+    void composeNarrowRuns (const juce::Image::BitmapData& out, const juce::Image::BitmapData& traces, int h);
     /** Moves the picture k columns left (right when negative), composing the kept columns
         whose backdrop differs from the one they came from. */
     void moveColumns (int k, int exposedC0, int exposedC1);
     void makeBackdropColumnKeys (const juce::Image::BitmapData& under, int w, int h);
+    void forgetBackdropColumns() noexcept
+    {
+        backdropColumnKeys.clear();
+        backdropColumnIndex.clear();
+        backdropColumns.clear();
+    }
     static void composeRow (juce::uint8* d, const juce::uint8* b, const juce::uint8* t, int w, int outStride,
                             int underStride, int traceStride) noexcept;
     bool hasComposite() const noexcept { return backdrop.isValid() && composite.isValid(); }
@@ -126,6 +134,10 @@ private:
     bool exact = true;
     double columnDrift = 0.0;  // columns the picture lags behind the traces after shifts
     std::vector<juce::uint64> backdropColumnKeys;  // per column of the plot, for moving the composite
+    // The backdrop's few distinct columns, each stored top to bottom, and which one each plot
+    // column shows (empty when the backdrop has too many).
+    std::vector<juce::PixelRGB> backdropColumns;
+    std::vector<int> backdropColumnIndex;
     struct Stretch
     {
         int logical = 0, stored = 0, width = 0;

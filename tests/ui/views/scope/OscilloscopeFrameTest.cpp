@@ -57,7 +57,9 @@ TEST (OscilloscopeFrame, EveryPixelIsPaintedWithAndWithoutTracesAtEachScale)
             const auto overGreen = paintOver (f.view, scale, juce::Colours::lime);
             EXPECT_EQ (unequalPixels (overMagenta, overGreen), 0) << "scale " << scale << (withTraces ? ", traces" : ", none yet");
             if (withTraces)
+            {
                 EXPECT_TRUE (f.view.getTraceLayer().drawsOpaque()) << "the plot is covered by the trace layer";
+            }
         }
     }
 }
