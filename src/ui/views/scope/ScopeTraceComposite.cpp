@@ -158,26 +158,31 @@ void ScopeTraceLayer::recomposeListedRuns (bool narrowRuns)
 void ScopeTraceLayer::composeNarrowRuns (const juce::Image::BitmapData& out, const juce::Image::BitmapData& traces, int h)
 {
     // A drag composes about sixty runs two pixels wide, beside the vertical grid lines, down
-    // images of several megabytes: every row of a run is a cache miss. Fetching rows well
-    // ahead keeps many misses in flight, and the backdrop comes from its few distinct columns
-    // instead of a third image. Taking the runs row by row instead was several times slower.
-    constexpr int ahead = 16;
-    for (const auto& s : recomposeStretches)
+    // images of several megabytes: every row of a run is a cache miss. The runs go down in
+    // bands of rows, each fetched a band ahead so that many misses are in flight, and the
+    // backdrop comes from its few distinct columns instead of a third image. One row across
+    // all runs at a time, without fetching ahead, was several times slower.
+    constexpr int band = 16;
+    for (int y0 = 0; y0 < h; y0 += band)
     {
-        for (int y = 0; y < h; ++y)
+        const int y1 = juce::jmin (h, y0 + band);
+        for (const auto& s : recomposeStretches)
         {
-            if (y + ahead < h)
+            for (int y = y0; y < y1; ++y)
             {
-                __builtin_prefetch (out.getPixelPointer (s.stored, y + ahead), 1);
-                __builtin_prefetch (traces.getPixelPointer (s.stored, y + ahead));
-            }
-            auto* d = reinterpret_cast<juce::PixelRGB*> (out.getPixelPointer (s.stored, y));
-            const auto* t = reinterpret_cast<const juce::PixelARGB*> (traces.getPixelPointer (s.stored, y));
-            for (int i = 0; i < s.width; ++i)
-            {
-                d[i] = backdropColumns[(size_t) backdropColumnIndex[(size_t) (s.logical + i)] * (size_t) h + (size_t) y];
-                if (t[i].getAlpha() != 0)
-                    d[i].blend (t[i]);
+                if (y + band < h)
+                {
+                    __builtin_prefetch (out.getPixelPointer (s.stored, y + band), 1);
+                    __builtin_prefetch (traces.getPixelPointer (s.stored, y + band));
+                }
+                auto* d = reinterpret_cast<juce::PixelRGB*> (out.getPixelPointer (s.stored, y));
+                const auto* t = reinterpret_cast<const juce::PixelARGB*> (traces.getPixelPointer (s.stored, y));
+                for (int i = 0; i < s.width; ++i)
+                {
+                    d[i] = backdropColumns[(size_t) backdropColumnIndex[(size_t) (s.logical + i)] * (size_t) h + (size_t) y];
+                    if (t[i].getAlpha() != 0)
+                        d[i].blend (t[i]);
+                }
             }
         }
     }
