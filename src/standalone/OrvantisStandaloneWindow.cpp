@@ -23,18 +23,29 @@ OrvantisStandaloneWindow::OrvantisStandaloneWindow (const juce::String& title, j
     setConstrainer (&limits);
     limits.refresh();
 
-    // JUCE has placed the window at the stored position, kept on screen; that is where it returns.
     if (readStoredPosition (settings).has_value())
     {
+        // JUCE has placed the window at the stored position, kept on screen; that is where it returns.
         storedPosition = getPosition();
-        return;
+    }
+    else
+    {
+        // Without one JUCE centres the window at the size it has while the editor is being
+        // installed, before it takes the editor's size, which leaves its top left corner in the
+        // middle of the screen and half the window off it. It is centred again at its real size.
+        const auto displayArea = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+        setBoundsConstrained (getBounds().withCentre (displayArea.getCentre()));
     }
 
-    // Without one JUCE centres the window at the size it has while the editor is being
-    // installed, before it takes the editor's size, which leaves its top left corner in the
-    // middle of the screen and half the window off it. It is centred again at its real size.
-    const auto displayArea = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
-    setBoundsConstrained (getBounds().withCentre (displayArea.getCentre()));
+    // JUCE maps the native window while it builds it: each switch of title bar or resizability
+    // makes a new one and brings it to the front, shown or not, with size hints that hold no
+    // position by then. A window manager that places it from those (openbox centres it) loses the
+    // place it was closed at, and it is on the screen, empty, before it is shown. It is taken off
+    // again, and the hints get its place at once, for a window manager that is still to handle
+    // that map; setVisible maps it again.
+    if (auto* peer = getPeer())
+        peer->setVisible (false);
+    announcePlacement();
 }
 
 OrvantisStandaloneWindow::~OrvantisStandaloneWindow()
@@ -121,6 +132,24 @@ void OrvantisStandaloneWindow::moved()
     limits.refresh();
     watchNativeWindow();
     returnToStoredPosition();
+}
+
+void OrvantisStandaloneWindow::setVisible (bool shouldBeVisible)
+{
+    if (shouldBeVisible && ! isVisible())
+        announcePlacement();
+
+    juce::StandaloneFilterWindow::setVisible (shouldBeVisible);
+}
+
+void OrvantisStandaloneWindow::announcePlacement()
+{
+    if (auto* peer = isUsingNativeTitleBar() ? getPeer() : nullptr)
+    {
+        const auto bounds = juce::Desktop::getInstance().getDisplays().logicalToPhysical (peer->getBounds());
+        managerLimits.announcePlacement ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle(),
+                                         bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight());
+    }
 }
 
 void OrvantisStandaloneWindow::returnToStoredPosition()

@@ -31,6 +31,9 @@ public:
         anything the content puts beside the editor. */
     juce::BorderSize<int> getBorderAroundEditor() const;
 
+    /** Shown, the window manager is first told where the window goes. */
+    void setVisible (bool shouldBeVisible) override;
+
 protected:
     void childBoundsChanged (juce::Component* child) override;
     void resized() override;
@@ -55,6 +58,7 @@ private:
 
     juce::AudioProcessorEditor* getEditor() const;
     void returnToStoredPosition();
+    void announcePlacement();
     std::optional<WindowManagerLimits::Limits> getClientLimits() const;
     void watchNativeWindow();
 

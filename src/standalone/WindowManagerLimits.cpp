@@ -1,6 +1,8 @@
 #include "standalone/WindowManagerLimits.h"
 
-#include <juce_events/juce_events.h>
+// JUCE's own X connection is used for the placement, so its window system is needed here.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
@@ -101,5 +103,42 @@ void WindowManagerLimits::check()
     hints.max_width = wanted->maxWidth;
     hints.max_height = wanted->maxHeight;
     XSetWMNormalHints (display, (::Window) window, &hints);
+    XFlush (display);
+}
+
+void WindowManagerLimits::announcePlacement (unsigned long nativeWindow, int x, int y, int width, int height)
+{
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    if (display == nullptr || nativeWindow == 0)
+        return;
+
+    const auto wanted = limitsSource != nullptr ? limitsSource() : std::nullopt;
+
+    juce::XWindowSystemUtilities::ScopedXLock xLock;
+    XSizeHints hints {};
+    long supplied = 0;
+    if (XGetWMNormalHints (display, (::Window) nativeWindow, &hints, &supplied) == 0)
+        hints = {};
+
+    hints.flags |= USPosition | USSize;
+    hints.x = x;
+    hints.y = y;
+    hints.width = width;
+    hints.height = height;
+
+    if (wanted.has_value())
+    {
+        hints.flags |= PMinSize | PMaxSize;
+        hints.min_width = wanted->minWidth;
+        hints.min_height = wanted->minHeight;
+        hints.max_width = wanted->maxWidth;
+        hints.max_height = wanted->maxHeight;
+    }
+
+    XSetWMNormalHints (display, (::Window) nativeWindow, &hints);
+
+    // On the server now, with whatever JUCE queued before it: a window manager reads the hints
+    // when it handles the map, which may be at any moment.
     XFlush (display);
 }

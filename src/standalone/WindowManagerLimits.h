@@ -41,6 +41,14 @@ public:
     /** Writes the limits into the hints if the hints lack them. */
     void check();
 
+    /** Tells the window manager where a window that is about to be mapped goes: the client
+        area's place and size in physical pixels, with the limits. JUCE's own writes of the limits
+        leave the position out of the hints, and a window manager places a new window without one
+        by a rule of its own (openbox centres it), so a window could come up centred in place of
+        where it was closed. Written on JUCE's connection, after whatever JUCE has queued there
+        and before its map request. */
+    void announcePlacement (unsigned long nativeWindow, int x, int y, int width, int height);
+
     WindowManagerLimits (const WindowManagerLimits&) = delete;
     WindowManagerLimits& operator= (const WindowManagerLimits&) = delete;
 

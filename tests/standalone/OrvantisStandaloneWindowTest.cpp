@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
+
+#include <poll.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -150,4 +156,132 @@ TEST_F (StandaloneWindow, AFirstStartIsCentredOnTheScreenAtTheEditorsSize)
     EXPECT_LE (std::abs (bounds.getCentreX() - displayArea.getCentreX()), 1) << bounds.toString();
     EXPECT_LE (std::abs (bounds.getCentreY() - displayArea.getCentreY()), 1) << bounds.toString();
     EXPECT_TRUE (displayArea.contains (bounds)) << "part of the window is off the screen: " << bounds.toString();
+}
+
+namespace
+{
+    /** Stands in for a window manager, on a thread of its own as a window manager is a process of
+        its own: top-level windows come to it as map requests, and it reads their size hints the
+        moment one comes, as a window manager does to place the window, and maps it. */
+    class WindowManagerStandIn
+    {
+    public:
+        WindowManagerStandIn() : display (XOpenDisplay (nullptr))
+        {
+            if (display == nullptr)
+                return;
+
+            XSelectInput (display, DefaultRootWindow (display), SubstructureRedirectMask);
+            XSync (display, False);
+            thread = std::thread ([this] { run(); });
+        }
+
+        ~WindowManagerStandIn()
+        {
+            stopping = true;
+            if (thread.joinable())
+                thread.join();
+            if (display != nullptr)
+                XCloseDisplay (display);
+        }
+
+        struct Request
+        {
+            ::Window window;
+            XSizeHints hints;
+        };
+
+        std::vector<Request> getRequests()
+        {
+            const std::scoped_lock lock (mutex);
+            return requests;
+        }
+
+    private:
+        void run()
+        {
+            while (! stopping)
+            {
+                if (XPending (display) == 0)
+                {
+                    pollfd descriptor { ConnectionNumber (display), POLLIN, 0 };
+                    poll (&descriptor, 1, 5);
+                    continue;
+                }
+
+                XEvent event;
+                XNextEvent (display, &event);
+                if (event.type != MapRequest)
+                    continue;
+
+                XSizeHints hints {};
+                long supplied = 0;
+                if (XGetWMNormalHints (display, event.xmaprequest.window, &hints, &supplied) == 0)
+                    hints = {};
+                {
+                    const std::scoped_lock lock (mutex);
+                    requests.push_back ({ event.xmaprequest.window, hints });
+                }
+                XMapWindow (display, event.xmaprequest.window);
+                XSync (display, False);
+            }
+        }
+
+        ::Display* display = nullptr;
+        std::atomic<bool> stopping { false };
+        std::mutex mutex;
+        std::vector<Request> requests;
+        std::thread thread;
+    };
+
+    void runMessagesFor (int ms)
+    {
+        for (int i = 0; i < ms / 10; ++i)
+        {
+            juce::Thread::sleep (10);
+            orvantis::test::dispatchPendingMessages();
+        }
+    }
+}
+
+TEST_F (StandaloneWindow, TheWindowManagerPlacesTheWindowWhereItBelongsWhenItIsShown)
+{
+    struct Start { const char* what; std::optional<juce::Point<int>> stored; };
+    for (const auto& start : { Start { "first start", std::nullopt }, Start { "stored place", juce::Point<int> { 300, 200 } } })
+    {
+        SCOPED_TRACE (start.what);
+        juce::PropertySet settings;
+        if (start.stored)
+        {
+            settings.setValue ("windowX", start.stored->x);
+            settings.setValue ("windowY", start.stored->y);
+        }
+
+        WindowManagerStandIn manager;
+        OrvantisStandaloneWindow window ("Orvantis", &settings);
+        runMessagesFor (200);
+        window.setVisible (true);
+        runMessagesFor (200);
+
+        auto* peer = window.getPeer();
+        ASSERT_NE (peer, nullptr);
+        if (start.stored)
+        {
+            EXPECT_EQ (window.getPosition(), *start.stored);
+        }
+
+        // JUCE maps the window while it is being built, before its hints say where it goes. The
+        // window manager places a window at the map it handled last, and without a position it
+        // places it by a rule of its own (openbox centres it): the place it was closed at is lost.
+        std::optional<XSizeHints> placedBy;
+        for (const auto& request : manager.getRequests())
+            if (request.window == nativeWindowOf (*peer))
+                placedBy = request.hints;
+
+        ASSERT_TRUE (placedBy.has_value()) << "never mapped";
+        const auto expected = juce::Desktop::getInstance().getDisplays().logicalToPhysical (peer->getBounds());
+        EXPECT_NE (placedBy->flags & (USPosition | PPosition), 0);
+        EXPECT_EQ (placedBy->x, expected.getX());
+        EXPECT_EQ (placedBy->y, expected.getY());
+    }
 }
