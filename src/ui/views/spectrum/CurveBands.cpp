@@ -157,6 +157,16 @@ juce::RectangleList<int> CurveBands::differingArea (const CurveBands& other, int
         return juce::Rectangle<int> (x, top, right - x, bottom - top).getIntersection (plot);
     };
 
+    // The same rectangle's area, without building it: this runs in the search's inner loop.
+    const auto areaOver = [&] (size_t first, size_t last, const Span& span)
+    {
+        const int x = std::max (plot.getX(), plot.getX() + spans[first].index * columnWidth - margin);
+        const int right = std::min (plot.getRight(), plot.getX() + (spans[last].index + 1) * columnWidth + margin);
+        const int top = std::max (plot.getY(), (int) std::floor (span.top) - margin);
+        const int bottom = std::min (plot.getBottom(), (int) std::ceil (span.bottom) + margin);
+        return (juce::int64) std::max (0, right - x) * std::max (0, bottom - top);
+    };
+
     // Every rectangle costs the window system a blit of its own and a round trip, so the columns
     // are joined into at most maxRectangles runs: the split with the least area painted (each
     // rectangle counted with its own cost) comes from dynamic programming over the runs' last
@@ -180,8 +190,7 @@ juce::RectangleList<int> CurveBands::differingArea (const CurveBands& other, int
                 if (cost[k - 1][i] >= unreachable)
                     continue;
 
-                const auto r = rectangleOver (i, j - 1, span);
-                const auto total = cost[k - 1][i] + (juce::int64) r.getWidth() * r.getHeight() + rectangleCost;
+                const auto total = cost[k - 1][i] + areaOver (i, j - 1, span) + rectangleCost;
                 if (total < cost[k][j])
                 {
                     cost[k][j] = total;
