@@ -178,6 +178,10 @@ measure()
                 [ "$size" = "$2x$3" ] && break
             done
             echo "$size" > "$4/window.size"
+            # The pointer rests outside the window: over the plot it would show the read-outs,
+            # which repaint the whole view every frame.
+            [ -n "$window" ] && xdotool windowmove "$window" 16 16 2> /dev/null && xdotool mousemove 0 0 2> /dev/null
+            sleep 0.3
             echo $app > "$4/app.pid"
             wait $app' _ "$app" "$outerWidth" "$outerHeight" "$work" > "$work/app.log" 2>&1 &
     local runner=$!
