@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include <juce_graphics/juce_graphics.h>
 
 // GCC vectorises loops only from -O3 (clang already does at -O2), and the baseline x86-64 has
@@ -22,6 +24,16 @@
     compiler vectorises. Message thread (paint code). */
 namespace SkinLayerRaster::Blend
 {
+    /** Beyond this many device pixels a side the helpers leave the drawing to JUCE. */
+    constexpr int maxSide = 8192;
+
+    /** Device pixels per logical pixel of the context, 0 where it gives none that can be used. */
+    inline float deviceScaleOf (juce::Graphics& g)
+    {
+        const auto s = g.getInternalContext().getPhysicalPixelScaleFactor();
+        return std::isfinite (s) && s > 0.0f ? s : 0.0f;
+    }
+
     /** Blends one premultiplied colour over every pixel of the rectangle. */
     void solid (const juce::Image::BitmapData& dest, juce::Rectangle<int> area, juce::PixelARGB colour);
 
