@@ -9,6 +9,15 @@
 #include "dsp/NoSmoothingStrategy.h"
 #include "dsp/OctaveSmoothingStrategy.h"
 
+// The per-sample and per-bin loops are built for AVX-512 and AVX2 as well as the baseline, and
+// picked at load time, as the widest vectors (and AVX-512's twice as many registers, which keep
+// the logarithm's constants out of memory) more than double their speed.
+#if defined (__GNUC__) && ! defined (__clang__) && defined (__x86_64__) && ! defined (__SANITIZE_THREAD__) && ! defined (__SANITIZE_ADDRESS__)
+ #define ORVANTIS_WIDEST_VECTORS __attribute__ ((target_clones ("avx512f", "avx2", "default")))
+#else
+ #define ORVANTIS_WIDEST_VECTORS
+#endif
+
 namespace
 {
     // N/2 times the window's coherent gain (0.35875) is N / 5.5749: a full-scale sine at a bin
@@ -141,15 +150,6 @@ void FftEngine::updateSlopeWeights()
 //==============================================================================
 namespace
 {
-    /** The per-bin decibel loops. Built for AVX-512 and AVX2 as well as the baseline, and picked
-        at load time, as the widest vectors (and AVX-512's twice as many registers, which keep the
-        polynomial's constants out of memory) more than double their speed. */
-#if defined (__GNUC__) && ! defined (__clang__) && defined (__x86_64__) && ! defined (__SANITIZE_THREAD__) && ! defined (__SANITIZE_ADDRESS__)
- #define ORVANTIS_WIDEST_VECTORS __attribute__ ((target_clones ("avx512f", "avx2", "default")))
-#else
- #define ORVANTIS_WIDEST_VECTORS
-#endif
-
     struct DecibelScale
     {
         float dbPerDoubling, gainDb, floor, keep;
@@ -232,6 +232,41 @@ void FftEngine::process (const std::vector<float>& ring0, const std::vector<floa
     smoothSpectra (primaryDb, secondaryDb);
 }
 
+namespace
+{
+    // One pass per signal pair: the sums, differences and window products of separate passes
+    // each went over both frames again.
+    ORVANTIS_WIDEST_VECTORS
+    void windowSumAndDifference (const float* __restrict a, const float* __restrict b, const float* __restrict w,
+                                 float* __restrict sum, float* __restrict difference, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            sum[i] = (a[i] + b[i]) * w[i];
+            difference[i] = (a[i] - b[i]) * w[i];
+        }
+    }
+
+    ORVANTIS_WIDEST_VECTORS
+    void windowSum (const float* __restrict a, const float* __restrict b, const float* __restrict w,
+                    float* __restrict sum, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            sum[i] = (a[i] + b[i]) * w[i];
+    }
+
+    ORVANTIS_WIDEST_VECTORS
+    void windowEach (const float* __restrict a, const float* __restrict b, const float* __restrict w,
+                     float* __restrict windowedA, float* __restrict windowedB, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            windowedA[i] = a[i] * w[i];
+            windowedB[i] = b[i] * w[i];
+        }
+    }
+}
+
 void FftEngine::windowFrame (const std::vector<float>& ring0, const std::vector<float>& ring1, int startIndex) noexcept
 {
     // Oldest sample first: the ring from the start index to its end, then from its beginning.
@@ -242,7 +277,6 @@ void FftEngine::windowFrame (const std::vector<float>& ring0, const std::vector<
     const float* a = ring0.data();
     const float* b = ring1.data();
 
-    using FVO = juce::FloatVectorOperations;
     auto eachPart = [&] (auto&& operation)
     {
         operation (0, start, head);
@@ -255,26 +289,21 @@ void FftEngine::windowFrame (const std::vector<float>& ring0, const std::vector<
         case ChannelMode::leftRight:
             eachPart ([&] (int to, int from, int n)
             {
-                FVO::multiply (primary + to, a + from, window.data() + to, n);
-                FVO::multiply (secondary + to, b + from, window.data() + to, n);
+                windowEach (a + from, b + from, window.data() + to, primary + to, secondary + to, n);
             });
             break;
 
         case ChannelMode::tonalTransient:
         case ChannelMode::monoSum:
-            eachPart ([&] (int to, int from, int n) { FVO::add (primary + to, a + from, b + from, n); });
-            FVO::multiply (primary, halfWindow.data(), size);
+            eachPart ([&] (int to, int from, int n) { windowSum (a + from, b + from, halfWindow.data() + to, primary + to, n); });
             break;
 
         case ChannelMode::midSide:
         default:
             eachPart ([&] (int to, int from, int n)
             {
-                FVO::add (primary + to, a + from, b + from, n);
-                FVO::subtract (secondary + to, a + from, b + from, n);
+                windowSumAndDifference (a + from, b + from, halfWindow.data() + to, primary + to, secondary + to, n);
             });
-            FVO::multiply (primary, halfWindow.data(), size);
-            FVO::multiply (secondary, halfWindow.data(), size);
             break;
     }
 }

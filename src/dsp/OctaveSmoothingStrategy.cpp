@@ -7,6 +7,14 @@
  #include <emmintrin.h>
 #endif
 
+// The window means have an AVX-512 form, picked at run time (x86-64 with GCC or clang).
+#if defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
+ #define ORVANTIS_SMOOTHING_AVX512 1
+ #include <immintrin.h>
+#else
+ #define ORVANTIS_SMOOTHING_AVX512 0
+#endif
+
 namespace
 {
 #if defined (__SSE2__)
@@ -47,22 +55,98 @@ namespace
         }
     }
 
-    /** The mean of each bin's window from the running sums; a window that does not fit the
-        spectrum leaves its bin as it is. Straight-line code, which the compiler turns into
-        vector gathers where the machine has them. */
-#if defined (__GNUC__) && ! defined (__clang__) && defined (__x86_64__) && ! defined (__SANITIZE_THREAD__) && ! defined (__SANITIZE_ADDRESS__)
-    __attribute__ ((target_clones ("avx2", "default")))
+    /** The mean of one bin's window from the running sums; a window that does not fit the
+        spectrum leaves its bin as it is. */
+    inline float windowMean (const float* values, std::pair<int, int> window, const float* prefix, int i, int n) noexcept
+    {
+        const int low = window.first, high = window.second;
+        const bool fits = (low >= 0) & (high >= low) & (high < n);
+        const int from = fits ? low : i, to = fits ? high : i;
+        const float mean = (prefix[to + 1] - prefix[from]) / (float) (to - from + 1);
+        return fits ? mean : values[i];
+    }
+
+#if ORVANTIS_SMOOTHING_AVX512
+    /** 32 running sums from base on; those past the end of the sums read as zero. */
+    __attribute__ ((target ("avx512f")))
+    inline void loadSums (const float* prefix, int prefixSize, int base, __m512& lower, __m512& upper) noexcept
+    {
+        const int available = std::clamp (prefixSize - base, 0, 32);
+        const auto lowerMask = (__mmask16) ((1u << std::min (available, 16)) - 1u);
+        const auto upperMask = (__mmask16) ((1u << std::max (available - 16, 0)) - 1u);
+        lower = _mm512_maskz_loadu_ps (lowerMask, prefix + base);
+        upper = _mm512_maskz_loadu_ps (upperMask, prefix + std::min (base + 16, prefixSize));
+    }
+
+    /** Sixteen bins at a time. Their window edges move by at most a bin or two from one bin to
+        the next, so each edge's running sums lie among 32 consecutive ones: two plain loads and a
+        lane permute fetch them, where gathers (the compiler's choice for indexed loads, and slow
+        on AMD's cores) would take three times as long. A block whose windows do not fit or jump
+        further is left to the caller. The arithmetic is the scalar form's, so the means are the
+        same to the bit. Returns the first bin not written. */
+    __attribute__ ((target ("avx512f")))
+    int windowMeansAvx512 (const std::pair<int, int>* windows, const float* prefix, int prefixSize,
+                           float* out, int first, int end, int n) noexcept
+    {
+        static_assert (sizeof (std::pair<int, int>) == 2 * sizeof (int));
+        const __m512i evenLanes = _mm512_setr_epi32 (0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+        const __m512i oddLanes = _mm512_add_epi32 (evenLanes, _mm512_set1_epi32 (1));
+        const __m512i one = _mm512_set1_epi32 (1), zero = _mm512_setzero_si512();
+        const __m512i span = _mm512_set1_epi32 (32), size = _mm512_set1_epi32 (n);
+
+        int i = first;
+        for (; i + 16 <= end; i += 16)
+        {
+            const auto* pairs = reinterpret_cast<const int*> (windows + i);
+            const __m512i a = _mm512_loadu_si512 (pairs), b = _mm512_loadu_si512 (pairs + 16);
+            const __m512i low = _mm512_permutex2var_epi32 (a, evenLanes, b);
+            const __m512i high = _mm512_permutex2var_epi32 (a, oddLanes, b);
+            const __m512i end1 = _mm512_add_epi32 (high, one);
+
+            const int lowBase = _mm_cvtsi128_si32 (_mm512_castsi512_si128 (low));
+            const int endBase = _mm_cvtsi128_si32 (_mm512_castsi512_si128 (end1));
+            const __m512i lowOffsets = _mm512_sub_epi32 (low, _mm512_set1_epi32 (lowBase));
+            const __m512i endOffsets = _mm512_sub_epi32 (end1, _mm512_set1_epi32 (endBase));
+
+            const __mmask16 fits = _mm512_cmpge_epi32_mask (low, zero) & _mm512_cmpge_epi32_mask (high, low)
+                                   & _mm512_cmplt_epi32_mask (high, size)
+                                   & _mm512_cmplt_epu32_mask (lowOffsets, span) & _mm512_cmplt_epu32_mask (endOffsets, span);
+            if (fits != 0xffff)
+                break;
+
+            __m512 lowLower, lowUpper, endLower, endUpper;
+            loadSums (prefix, prefixSize, lowBase, lowLower, lowUpper);
+            loadSums (prefix, prefixSize, endBase, endLower, endUpper);
+            const __m512 below = _mm512_permutex2var_ps (lowLower, lowOffsets, lowUpper);
+            const __m512 through = _mm512_permutex2var_ps (endLower, endOffsets, endUpper);
+            const __m512 count = _mm512_cvtepi32_ps (_mm512_sub_epi32 (end1, low));
+            _mm512_storeu_ps (out + i, _mm512_div_ps (_mm512_sub_ps (through, below), count));
+        }
+        return i;
+    }
+
+    bool hasAvx512() noexcept
+    {
+        static const bool has = __builtin_cpu_supports ("avx512f");
+        return has;
+    }
 #endif
-    void windowMeans (const float* values, const std::pair<int, int>* windows, const float* prefix,
+
+    void windowMeans (const float* values, const std::pair<int, int>* windows, const float* prefix, int prefixSize,
                       float* out, int first, int end, int n) noexcept
     {
-        for (int i = first; i < end; ++i)
+        for (int i = first; i < end;)
         {
-            const int low = windows[i].first, high = windows[i].second;
-            const bool fits = (low >= 0) & (high >= low) & (high < n);
-            const int from = fits ? low : i, to = fits ? high : i;
-            const float mean = (prefix[to + 1] - prefix[from]) / (float) (to - from + 1);
-            out[i] = fits ? mean : values[i];
+#if ORVANTIS_SMOOTHING_AVX512
+            if (hasAvx512())
+                i = windowMeansAvx512 (windows, prefix, prefixSize, out, i, end, n);
+#endif
+            // A block the vector form left, or the tail: one bin, then the vector form again.
+            if (i < end)
+            {
+                out[i] = windowMean (values, windows[i], prefix, i, n);
+                ++i;
+            }
         }
     }
 }
@@ -114,7 +198,7 @@ void OctaveSmoothingStrategy::apply (std::vector<float>& values, const BandWindo
     out[0] = values[0];
     const size_t windowed = std::min (windows.size(), n);
     if (windowed > 1)
-        windowMeans (values.data(), windows.data(), prefix.data(), out.data(), 1, (int) windowed, (int) n);
+        windowMeans (values.data(), windows.data(), prefix.data(), (int) prefix.size(), out.data(), 1, (int) windowed, (int) n);
     for (size_t i = std::max<size_t> (windowed, 1); i < n; ++i)
         out[i] = values[i];
 
