@@ -17,6 +17,7 @@
 
 #include "dsp/FftEngine.h"
 #include "dsp/FftPlanner.h"
+#include "dsp/OctaveSmoothingStrategy.h"
 
 #if JUCE_DSP_USE_STATIC_FFTW
  #include <fftw3.h>
@@ -149,7 +150,7 @@ static void BM_FftEngineProcess (benchmark::State& state)
     // bare pairs: a loaded machine slows both halves of a chunk alike, and the median over the
     // chunks leaves out the ones a burst of load hit.
     const int framesPerChunk = std::max (8, (1 << 20) / n);
-    std::vector<double> frameSeconds, ratios;
+    std::vector<double> frameSeconds, pairSeconds, ratios;
     frame();
     benchAllocations::count = 0;
     for (auto _ : state)
@@ -159,7 +160,8 @@ static void BM_FftEngineProcess (benchmark::State& state)
         benchAllocations::counting = false;
         frameSeconds.push_back (engineSeconds);
 #if JUCE_DSP_USE_STATIC_FFTW
-        ratios.push_back (engineSeconds / secondsPerRun (framesPerChunk, barePair));
+        pairSeconds.push_back (secondsPerRun (framesPerChunk, barePair));
+        ratios.push_back (engineSeconds / pairSeconds.back());
 #endif
     }
 
@@ -167,6 +169,7 @@ static void BM_FftEngineProcess (benchmark::State& state)
     state.counters["allocs/frame"] = benchmark::Counter ((double) benchAllocations::count.load() / frames);
     state.counters["frame us"] = 1.0e6 * median (frameSeconds);
 #if JUCE_DSP_USE_STATIC_FFTW
+    state.counters["pair us"] = 1.0e6 * median (pairSeconds);
     state.counters["x bare pair"] = median (ratios);
     state.counters["x q1"] = quantile (ratios, 0.25);
     state.counters["x q3"] = quantile (ratios, 0.75);
@@ -181,6 +184,28 @@ BENCHMARK (BM_FftEngineProcess)
     ->ArgsProduct ({ { 11, 13, 16 }, { 0, 1 } })
     ->MinTime (1.0)
     ->Unit (benchmark::kMillisecond);
+
+// The smoothing of one spectrum alone: its share of a frame, without the load-dependent transforms.
+static void BM_OctaveSmoothing (benchmark::State& state)
+{
+    const int numBins = (1 << ((int) state.range (0) - 1)) + 1;
+    OctaveSmoothingStrategy strategy (1.1224620f);
+    ISmoothingStrategy::BandWindows windows;
+    strategy.prepare (numBins, 48000.0, 2 * (numBins - 1), windows);
+
+    std::vector<float> values ((size_t) numBins), prefix ((size_t) numBins + 1), scratch ((size_t) numBins);
+    for (int i = 0; i < numBins; ++i)
+        values[(size_t) i] = -60.0f + 20.0f * std::sin (0.01f * (float) i);
+    for (auto _ : state)
+    {
+        strategy.apply (values, windows, prefix, scratch);
+        benchmark::DoNotOptimize (values.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["per bin"] = benchmark::Counter ((double) numBins, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert) ;
+}
+
+BENCHMARK (BM_OctaveSmoothing)->ArgName ("order")->Arg (13)->Arg (16)->Unit (benchmark::kMicrosecond);
 
 #if JUCE_DSP_USE_STATIC_FFTW
 static void BM_BareFftwPair (benchmark::State& state)

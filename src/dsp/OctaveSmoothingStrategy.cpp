@@ -17,6 +17,14 @@
 
 namespace
 {
+#if ORVANTIS_SMOOTHING_AVX512
+    bool hasAvx512() noexcept
+    {
+        static const bool has = __builtin_cpu_supports ("avx512f");
+        return has;
+    }
+#endif
+
 #if defined (__SSE2__)
     /** Each lane plus all lanes before it. */
     inline __m128 scanLanes (__m128 x) noexcept
@@ -28,23 +36,51 @@ namespace
     inline __m128 lastLane (__m128 x) noexcept { return _mm_shuffle_ps (x, x, _MM_SHUFFLE (3, 3, 3, 3)); }
 #endif
 
+#if ORVANTIS_SMOOTHING_AVX512
+    /** The AVX-512 form of the running sums below: sixteen bins at a time. Returns the number of
+        values summed. */
+    __attribute__ ((target ("avx512f")))
+    size_t runningSumsAvx512 (const float* values, float* prefix, size_t n) noexcept
+    {
+        const __m512i zero = _mm512_setzero_si512(), lastLane = _mm512_set1_epi32 (15);
+        __m512 carry = _mm512_setzero_ps();
+        size_t i = 0;
+        for (; i + 16 <= n; i += 16)
+        {
+            // Each lane plus the 1, 2, 4 and 8 lanes before it: the sums within the block.
+            __m512i x = _mm512_castps_si512 (_mm512_loadu_ps (values + i));
+            x = _mm512_castps_si512 (_mm512_add_ps (_mm512_castsi512_ps (x), _mm512_castsi512_ps (_mm512_alignr_epi32 (x, zero, 15))));
+            x = _mm512_castps_si512 (_mm512_add_ps (_mm512_castsi512_ps (x), _mm512_castsi512_ps (_mm512_alignr_epi32 (x, zero, 14))));
+            x = _mm512_castps_si512 (_mm512_add_ps (_mm512_castsi512_ps (x), _mm512_castsi512_ps (_mm512_alignr_epi32 (x, zero, 12))));
+            const __m512 sums = _mm512_add_ps (_mm512_castsi512_ps (x), _mm512_castsi512_ps (_mm512_alignr_epi32 (x, zero, 8)));
+            _mm512_storeu_ps (prefix + i + 1, _mm512_add_ps (sums, carry));
+            carry = _mm512_add_ps (carry, _mm512_permutexvar_ps (lastLane, sums));
+        }
+        return i;
+    }
+#endif
+
     /** prefix[i + 1] = the sum of values[0..i], prefix[0] = 0. A plain running sum waits for
-        each addition before the next (four cycles a bin, as long as the rest of the frame);
-        eight bins are summed in registers at a time, so only one addition a block waits. */
+        each addition before the next (four cycles a bin, as long as the rest of the frame); a
+        block of bins is summed in registers at a time, and the carry into the next block is the
+        only addition that waits for the one before. */
     void runningSums (const float* values, float* prefix, size_t n) noexcept
     {
         prefix[0] = 0.0f;
         size_t i = 0;
+#if ORVANTIS_SMOOTHING_AVX512
+        if (hasAvx512())
+            i = runningSumsAvx512 (values, prefix, n);
+#endif
 #if defined (__SSE2__)
-        __m128 carry = _mm_setzero_ps();
+        __m128 carry = _mm_set1_ps (prefix[i]);
         for (; i + 8 <= n; i += 8)
         {
             const __m128 a = scanLanes (_mm_loadu_ps (values + i));
             const __m128 b = _mm_add_ps (scanLanes (_mm_loadu_ps (values + i + 4)), lastLane (a));
-            const __m128 lower = _mm_add_ps (a, carry), upper = _mm_add_ps (b, carry);
-            _mm_storeu_ps (prefix + i + 1, lower);
-            _mm_storeu_ps (prefix + i + 5, upper);
-            carry = lastLane (upper);
+            _mm_storeu_ps (prefix + i + 1, _mm_add_ps (a, carry));
+            _mm_storeu_ps (prefix + i + 5, _mm_add_ps (b, carry));
+            carry = _mm_add_ps (carry, lastLane (b));
         }
 #endif
         float sum = prefix[i];
@@ -103,8 +139,8 @@ namespace
             const __m512i high = _mm512_permutex2var_epi32 (a, oddLanes, b);
             const __m512i end1 = _mm512_add_epi32 (high, one);
 
-            const int lowBase = _mm_cvtsi128_si32 (_mm512_castsi512_si128 (low));
-            const int endBase = _mm_cvtsi128_si32 (_mm512_castsi512_si128 (end1));
+            // The first bin's edges are the blocks' lowest (checked below through the offsets).
+            const int lowBase = pairs[0], endBase = pairs[1] + 1;
             const __m512i lowOffsets = _mm512_sub_epi32 (low, _mm512_set1_epi32 (lowBase));
             const __m512i endOffsets = _mm512_sub_epi32 (end1, _mm512_set1_epi32 (endBase));
 
@@ -115,8 +151,18 @@ namespace
                 break;
 
             __m512 lowLower, lowUpper, endLower, endUpper;
-            loadSums (prefix, prefixSize, lowBase, lowLower, lowUpper);
-            loadSums (prefix, prefixSize, endBase, endLower, endUpper);
+            if (endBase + 32 <= prefixSize)  // and so lowBase, which is at most endBase
+            {
+                lowLower = _mm512_loadu_ps (prefix + lowBase);
+                lowUpper = _mm512_loadu_ps (prefix + lowBase + 16);
+                endLower = _mm512_loadu_ps (prefix + endBase);
+                endUpper = _mm512_loadu_ps (prefix + endBase + 16);
+            }
+            else
+            {
+                loadSums (prefix, prefixSize, lowBase, lowLower, lowUpper);
+                loadSums (prefix, prefixSize, endBase, endLower, endUpper);
+            }
             const __m512 below = _mm512_permutex2var_ps (lowLower, lowOffsets, lowUpper);
             const __m512 through = _mm512_permutex2var_ps (endLower, endOffsets, endUpper);
             const __m512 count = _mm512_cvtepi32_ps (_mm512_sub_epi32 (end1, low));
@@ -125,11 +171,6 @@ namespace
         return i;
     }
 
-    bool hasAvx512() noexcept
-    {
-        static const bool has = __builtin_cpu_supports ("avx512f");
-        return has;
-    }
 #endif
 
     void windowMeans (const float* values, const std::pair<int, int>* windows, const float* prefix, int prefixSize,
