@@ -74,10 +74,10 @@ void FftEngine::prepare (int newOrder, float newFloorDb)
     if (std::isfinite (newFloorDb))
         floorDb = newFloorDb;
 
-    if (primaryFft == nullptr || primaryFft->getSize() != size)
+    if (midFft == nullptr || midFft->getSize() != size)
     {
-        primaryFft = std::make_unique<RealFft> (order);
-        secondaryFft = std::make_unique<RealFft> (order);
+        midFft = std::make_unique<RealFft> (order);
+        pairFft = std::make_unique<RealFftPair> (order);
     }
 
     // Periodic form (denominator N): successive overlapping frames then tile without a seam.
@@ -93,6 +93,8 @@ void FftEngine::prepare (int newOrder, float newFloorDb)
     halfWindow.resize ((size_t) size);
     juce::FloatVectorOperations::multiply (halfWindow.data(), window.data(), 0.5f, size);  // the mid and side carry 1/2
 
+    primaryPowers.assign ((size_t) numBins, 0.0f);
+    secondaryPowers.assign ((size_t) numBins, 0.0f);
     transientMagnitudes.assign ((size_t) numBins, 0.0f);
     tonalMagnitudes.assign ((size_t) numBins, 0.0f);
     bandWindows.resize ((size_t) numBins);
@@ -174,6 +176,14 @@ namespace
             out[i] = averaged (magnitudes[i], 0.0f, out[i], scale);
     }
 
+    /** From powers, so that no root is taken; the tilt is an offset in dB. */
+    ORVANTIS_WIDEST_VECTORS
+    void averagePowerDecibels (const float* powers, const float* offsets, float* out, int numBins, DecibelScale scale) noexcept
+    {
+        for (int i = 0; i < numBins; ++i)
+            out[i] = averaged (powers[i], offsets[i], out[i], scale);
+    }
+
     /** From interleaved bins as powers, so that no root is taken; the tilt is an offset in dB. */
     ORVANTIS_WIDEST_VECTORS
     void averageSpectrumDecibels (const float* bins, const float* offsets, float* out, int numBins, DecibelScale scale) noexcept
@@ -201,6 +211,13 @@ void FftEngine::spectrumToDecibels (const RealFft& transform, std::vector<float>
                              { powerDbPerDoubling, gainDb, floorDb, keep });
 }
 
+void FftEngine::powersToDecibels (const float* powers, std::vector<float>& output) const noexcept
+{
+    const float keep = std::isfinite (decay) ? juce::jlimit (0.0f, 1.0f, decay) : 0.95f;
+    const float gainDb = 20.0f * std::log10 (fullScaleSineFactor / (float) size);
+    averagePowerDecibels (powers, slopeDb.data(), output.data(), numBins, { powerDbPerDoubling, gainDb, floorDb, keep });
+}
+
 void FftEngine::process (const std::vector<float>& ring0, const std::vector<float>& ring1, int startIndex,
                          std::vector<float>& primaryDb, std::vector<float>& secondaryDb)
 {
@@ -222,11 +239,17 @@ void FftEngine::process (const std::vector<float>& ring0, const std::vector<floa
         magnitudesToDecibels (transientMagnitudes.data(), primaryDb);
         magnitudesToDecibels (tonalMagnitudes.data(), secondaryDb);
     }
+    else if (analysesMidOnly (channelMode))
+    {
+        // Both signals are the mid in mono.
+        spectrumToDecibels (*midFft, primaryDb);
+        spectrumToDecibels (*midFft, secondaryDb);
+    }
     else
     {
-        spectrumToDecibels (*primaryFft, primaryDb);
-        // Both signals are the mid in mono.
-        spectrumToDecibels (analysesMidOnly (channelMode) ? *primaryFft : *secondaryFft, secondaryDb);
+        pairFft->getPowerSpectra (primaryPowers.data(), secondaryPowers.data());
+        powersToDecibels (primaryPowers.data(), primaryDb);
+        powersToDecibels (secondaryPowers.data(), secondaryDb);
     }
 
     smoothSpectra (primaryDb, secondaryDb);
@@ -234,16 +257,16 @@ void FftEngine::process (const std::vector<float>& ring0, const std::vector<floa
 
 namespace
 {
-    // One pass per signal pair: the sums, differences and window products of separate passes
-    // each went over both frames again.
+    // One pass per signal pair, into the interleaved input of the pair's transform: the sums,
+    // differences and window products of separate passes each went over both frames again.
     ORVANTIS_WIDEST_VECTORS
     void windowSumAndDifference (const float* __restrict a, const float* __restrict b, const float* __restrict w,
-                                 float* __restrict sum, float* __restrict difference, int n) noexcept
+                                 float* __restrict pairs, int n) noexcept
     {
         for (int i = 0; i < n; ++i)
         {
-            sum[i] = (a[i] + b[i]) * w[i];
-            difference[i] = (a[i] - b[i]) * w[i];
+            pairs[2 * i] = (a[i] + b[i]) * w[i];
+            pairs[2 * i + 1] = (a[i] - b[i]) * w[i];
         }
     }
 
@@ -257,12 +280,12 @@ namespace
 
     ORVANTIS_WIDEST_VECTORS
     void windowEach (const float* __restrict a, const float* __restrict b, const float* __restrict w,
-                     float* __restrict windowedA, float* __restrict windowedB, int n) noexcept
+                     float* __restrict pairs, int n) noexcept
     {
         for (int i = 0; i < n; ++i)
         {
-            windowedA[i] = a[i] * w[i];
-            windowedB[i] = b[i] * w[i];
+            pairs[2 * i] = a[i] * w[i];
+            pairs[2 * i + 1] = b[i] * w[i];
         }
     }
 }
@@ -272,8 +295,8 @@ void FftEngine::windowFrame (const std::vector<float>& ring0, const std::vector<
     // Oldest sample first: the ring from the start index to its end, then from its beginning.
     const int start = startIndex & (size - 1);
     const int head = size - start;
-    float* primary = primaryFft->getInput();
-    float* secondary = secondaryFft->getInput();
+    float* mid = midFft->getInput();
+    float* pairs = pairFft->getInput();
     const float* a = ring0.data();
     const float* b = ring1.data();
 
@@ -289,20 +312,20 @@ void FftEngine::windowFrame (const std::vector<float>& ring0, const std::vector<
         case ChannelMode::leftRight:
             eachPart ([&] (int to, int from, int n)
             {
-                windowEach (a + from, b + from, window.data() + to, primary + to, secondary + to, n);
+                windowEach (a + from, b + from, window.data() + to, pairs + 2 * to, n);
             });
             break;
 
         case ChannelMode::tonalTransient:
         case ChannelMode::monoSum:
-            eachPart ([&] (int to, int from, int n) { windowSum (a + from, b + from, halfWindow.data() + to, primary + to, n); });
+            eachPart ([&] (int to, int from, int n) { windowSum (a + from, b + from, halfWindow.data() + to, mid + to, n); });
             break;
 
         case ChannelMode::midSide:
         default:
             eachPart ([&] (int to, int from, int n)
             {
-                windowSumAndDifference (a + from, b + from, halfWindow.data() + to, primary + to, secondary + to, n);
+                windowSumAndDifference (a + from, b + from, halfWindow.data() + to, pairs + 2 * to, n);
             });
             break;
     }
@@ -311,16 +334,17 @@ void FftEngine::windowFrame (const std::vector<float>& ring0, const std::vector<
 void FftEngine::transformFrames() noexcept
 {
     // In TRN and mono both signals are the mid, so one transform serves both.
-    primaryFft->transform();
-    if (! analysesMidOnly (channelMode))
-        secondaryFft->transform();
+    if (analysesMidOnly (channelMode))
+        midFft->transform();
+    else
+        pairFft->transform();
 }
 
 void FftEngine::splitTonalAndTransient() noexcept
 {
     // The running average of the tilted magnitudes is the tonal part, the excess over it the
     // transient part.
-    const float* bins = primaryFft->getSpectrum();
+    const float* bins = midFft->getSpectrum();
     const float* weights = slopeWeights.data();
     float* average = tonalAverage.data();
     float* transient = transientMagnitudes.data();
