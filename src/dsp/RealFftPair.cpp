@@ -58,27 +58,62 @@ struct RealFftPair::Impl
 
 #endif
 
+// The separation has an AVX-512 form, picked at run time (x86-64 with GCC or clang).
+#if defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
+ #define ORVANTIS_PAIR_AVX512 1
+ #include <immintrin.h>
+#else
+ #define ORVANTIS_PAIR_AVX512 0
+#endif
+
 namespace
 {
-    /** Bins 1..count - 1 of both frames, where bin k of the transform z pairs with bin n - k,
-        read backwards from mirror (the end of z). Built for the widest vectors, picked at load time. */
-#if defined (__GNUC__) && ! defined (__clang__) && defined (__x86_64__) && ! defined (__SANITIZE_THREAD__) && ! defined (__SANITIZE_ADDRESS__)
-    __attribute__ ((target_clones ("avx512f", "avx2", "default")))
-#endif
-    void separatePowers (const float* __restrict z, const float* __restrict mirror, float* __restrict first,
-                         float* __restrict second, int count) noexcept
+    /** Both frames' powers at one bin from bin k (z) and bin n - k (w) of the transform:
+        X = (Z[k] + conj Z[n-k]) / 2 and Y = (Z[k] - conj Z[n-k]) / 2i. The halves are exact, so
+        they are applied to the powers. */
+    inline void separate (float zr, float zi, float wr, float wi, float& first, float& second) noexcept
     {
-        for (int k = 1; k < count; ++k)
-        {
-            const float zr = z[2 * k], zi = z[2 * k + 1];
-            const float wr = mirror[-2 * k], wi = mirror[-2 * k + 1];
-            // X = (Z[k] + conj Z[n-k]) / 2 and Y = (Z[k] - conj Z[n-k]) / 2i: the halves are
-            // exact, so they are applied to the powers.
-            const float xr = zr + wr, xi = zi - wi, yr = zi + wi, yi = wr - zr;
-            first[k] = 0.25f * (xr * xr + xi * xi);
-            second[k] = 0.25f * (yr * yr + yi * yi);
-        }
+        const float xr = zr + wr, xi = zi - wi, yr = zi + wi, yi = wr - zr;
+        first = 0.25f * (xr * xr + xi * xi);
+        second = 0.25f * (yr * yr + yi * yi);
     }
+
+#if ORVANTIS_PAIR_AVX512
+    /** Sixteen bins at a time: their mirror bins are sixteen consecutive ones read backwards, so
+        two loads and a lane permute fetch them (the compiler leaves a backward interleaved read
+        scalar). Returns the first bin not done. */
+    __attribute__ ((target ("avx512f")))
+    int separateAvx512 (const float* z, int n, float* first, float* second, int from, int to) noexcept
+    {
+        const __m512i even = _mm512_setr_epi32 (0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+        const __m512i odd = _mm512_add_epi32 (even, _mm512_set1_epi32 (1));
+        const __m512i backEven = _mm512_sub_epi32 (_mm512_set1_epi32 (30), even);
+        const __m512i backOdd = _mm512_add_epi32 (backEven, _mm512_set1_epi32 (1));
+        const __m512 quarter = _mm512_set1_ps (0.25f);
+
+        int k = from;
+        for (; k + 16 <= to; k += 16)
+        {
+            const __m512 a = _mm512_loadu_ps (z + 2 * k), b = _mm512_loadu_ps (z + 2 * k + 16);
+            const float* mirror = z + 2 * (n - k - 15);  // bins n - k - 15 .. n - k
+            const __m512 c = _mm512_loadu_ps (mirror), d = _mm512_loadu_ps (mirror + 16);
+            const __m512 zr = _mm512_permutex2var_ps (a, even, b), zi = _mm512_permutex2var_ps (a, odd, b);
+            const __m512 wr = _mm512_permutex2var_ps (c, backEven, d), wi = _mm512_permutex2var_ps (c, backOdd, d);
+
+            const __m512 xr = _mm512_add_ps (zr, wr), xi = _mm512_sub_ps (zi, wi);
+            const __m512 yr = _mm512_add_ps (zi, wi), yi = _mm512_sub_ps (wr, zr);
+            _mm512_storeu_ps (first + k, _mm512_mul_ps (quarter, _mm512_fmadd_ps (xr, xr, _mm512_mul_ps (xi, xi))));
+            _mm512_storeu_ps (second + k, _mm512_mul_ps (quarter, _mm512_fmadd_ps (yr, yr, _mm512_mul_ps (yi, yi))));
+        }
+        return k;
+    }
+
+    bool hasAvx512() noexcept
+    {
+        static const bool has = __builtin_cpu_supports ("avx512f");
+        return has;
+    }
+#endif
 }
 
 RealFftPair::RealFftPair (int order)
@@ -105,5 +140,15 @@ void RealFftPair::getPowerSpectra (float* first, float* second) const noexcept
         first[k] = re * re;
         second[k] = im * im;
     }
-    separatePowers (z, z + 2 * size, first, second, half);
+
+    int k = 1;
+#if ORVANTIS_PAIR_AVX512
+    if (hasAvx512())
+        k = separateAvx512 (z, size, first, second, k, half);
+#endif
+    for (; k < half; ++k)
+    {
+        const int mirror = size - k;
+        separate (z[2 * k], z[2 * k + 1], z[2 * mirror], z[2 * mirror + 1], first[k], second[k]);
+    }
 }

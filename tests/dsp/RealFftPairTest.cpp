@@ -45,7 +45,7 @@ namespace
 // part taken from the wrong half shows at once.
 TEST (RealFftPair, EachFramesPowersMatchADirectFourierSum)
 {
-    for (int order : { 1, 2, 5, 10, 16 })
+    for (int order : { 1, 2, 5, 6, 10, 16 })
     {
         const int n = 1 << order;
         std::vector<float> first ((size_t) n), second ((size_t) n);
@@ -56,14 +56,13 @@ TEST (RealFftPair, EachFramesPowersMatchADirectFourierSum)
         }
         const auto powers = pairPowers (first, second, order);
 
-        for (int bin : { 0, 1, 2, n / 4 + 1, n / 2 - 1, n / 2 })
+        for (int bin : { 0, 1, 2, 16, 17, n / 4 + 1, n / 2 - 1, n / 2 })
         {
             if (bin < 0 || bin > n / 2)
                 continue;
             for (const auto& [frame, computed] : { std::pair (&first, &powers.first), std::pair (&second, &powers.second) })
             {
-                const double expected = directPower (*frame, bin);
-                EXPECT_NEAR ((*computed)[(size_t) bin], expected, 1e-5 * n * n + 1e-5 * expected)
+                EXPECT_NEAR (std::sqrt ((*computed)[(size_t) bin]), std::sqrt (directPower (*frame, bin)), 1e-4 * n)
                     << RealFftPair::getBackEndName() << ", order " << order << ", bin " << bin << (frame == &first ? ", first" : ", second");
             }
         }
