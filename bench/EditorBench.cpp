@@ -59,10 +59,10 @@ void BM_IdleTick (benchmark::State& state)
 {
     PreparedProcessor prepared;
     auto editor = makeEditor (prepared.processor);
-    editor->timerCallback();
+    editor->pollState();
 
     for (auto _ : state)
-        editor->timerCallback();
+        editor->pollState();
 
     benchmark::DoNotOptimize (prepared.processor.displayState.getNumProperties());
 }

@@ -9,6 +9,11 @@
 # figures from one run); ORVANTIS_THEMES lists the theme ids to measure (default 2, the still
 # "Balanced"; 8 is SynthWave); ORVANTIS_SIZES and ORVANTIS_SOURCES narrow the runs.
 #
+# ORVANTIS_DISPLAY=xorg-dummy runs each window on an X server with the dummy video driver and a
+# window manager (openbox), whose one mode refreshes at 60 Hz as a desktop monitor does (packages
+# xserver-xorg-video-dummy and openbox). Xvfb, the default, reports no refresh rate, and JUCE's
+# windows then refresh at its fallback of 100 Hz, which sets the floor of the silent wake-ups.
+#
 # The music-like source is a few JACK clients playing into the standalone's inputs (a sine and
 # two metronomes of other pitches and tempi): a restored state always switches the test signal
 # off, so it cannot be switched on from outside the program.
@@ -23,7 +28,10 @@ themes=${ORVANTIS_THEMES:-2}
 sizes=${ORVANTIS_SIZES:-"1100x600 1920x1080"}
 sourceKinds=${ORVANTIS_SOURCES:-"silent music"}
 [ -x "$app" ] || { echo "measure-cpu: no standalone application at $app"; exit 1; }
-for tool in jackd jack_lsp jack_connect jack_simple_client jack_metro xvfb-run xdotool; do
+displayKind=${ORVANTIS_DISPLAY:-xvfb}
+displayTools=xvfb-run
+[ "$displayKind" = xorg-dummy ] && displayTools="Xorg openbox xdpyinfo"
+for tool in jackd jack_lsp jack_connect jack_simple_client jack_metro xdotool $displayTools; do
     command -v "$tool" > /dev/null || { echo "measure-cpu: $tool is missing"; exit 1; }
 done
 
@@ -76,9 +84,61 @@ threadSwitches()
 {
     for task in /proc/"$1"/task/*; do
         awk -v id="${task##*/}" '/^Name:/ { $1 = ""; name = substr ($0, 2) }
+             /^voluntary_ctxt_switches/ { v = $2 }
              /ctxt_switches/ { n += $2 }
-             END { gsub (/ /, "_", name); print id, name, n }' "$task/status" 2> /dev/null || true
+             END { gsub (/ /, "_", name); print id, name, n, v }' "$task/status" 2> /dev/null || true
     done
+}
+
+# Runs a command in a display of the given size of its own, as chosen by ORVANTIS_DISPLAY.
+inDisplay()
+{
+    local width=$1 height=$2
+    shift 2
+    if [ "$displayKind" != xorg-dummy ]; then
+        xvfb-run -a -s "-screen 0 ${width}x${height}x24" "$@"
+        return
+    fi
+
+    # A modeline of the size at 60 Hz: the dot clock is the whole raster, blanking included, 60
+    # times a second.
+    local htotal=$((width + 160)) vtotal=$((height + 40))
+    local clock
+    clock=$(awk -v h=$htotal -v v=$vtotal 'BEGIN { printf "%.3f", h * v * 60 / 1e6 }')
+    cat > "$work/xorg.conf" <<EOF
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 256000
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 1.0 - 2000.0
+    VertRefresh 1.0 - 200.0
+    Modeline "measured" $clock $width $((width + 48)) $((width + 80)) $htotal $height $((height + 3)) $((height + 8)) $vtotal
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Modes "measured"
+    EndSubSection
+EndSection
+EOF
+    local number=$((100 + $$ % 400))
+    while [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
+    Xorg ":$number" -noreset -nolisten tcp -config "$work/xorg.conf" -logfile "$work/xorg.log" > /dev/null 2>&1 &
+    local server=$!
+    for i in $(seq 100); do DISPLAY=":$number" xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
+    DISPLAY=":$number" openbox > /dev/null 2>&1 &
+    local manager=$!
+    sleep 0.5
+    DISPLAY=":$number" "$@" || true
+    kill "$manager" "$server" 2> /dev/null || true
+    wait "$manager" "$server" 2> /dev/null || true
 }
 
 # One run: the application in a virtual display of the given size, its window at that size,
@@ -91,7 +151,7 @@ measure()
     # The window adds a frame of 4 pixels and a title bar of 30 around the editor (the analyser).
     local outerWidth=$((width + 8)) outerHeight=$((height + 34))
     HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
-        xvfb-run -a -s "-screen 0 $((outerWidth + 32))x$((outerHeight + 32))x24" bash -c '
+        inDisplay $((outerWidth + 32)) $((outerHeight + 32)) bash -c '
             start=$(date +%s%N)
             "$1" & app=$!
             window=
@@ -149,8 +209,11 @@ measure()
                         theme, src, w, h, 100.0 * d / hz / s, cold, win }'
 
     # Wake-ups a second of each thread that lived through the whole window, busiest first.
-    awk -v s="$seconds" 'NR == FNR { before[$1] = $3; next }
-         ($1 in before) { rate = ($3 - before[$1]) / s; if (rate >= 0.5) printf "    %8.1f wake-ups/s  %s\n", rate, $2 }' \
+    # Voluntary ones are the thread's own waits; the rest are preemptions, which grow with the
+    # machine's load.
+    awk -v s="$seconds" 'NR == FNR { before[$1] = $3; beforeVoluntary[$1] = $4; next }
+         ($1 in before) { rate = ($3 - before[$1]) / s; voluntary = ($4 - beforeVoluntary[$1]) / s
+                          if (rate >= 0.5) printf "    %8.1f wake-ups/s (%7.1f voluntary)  %s\n", rate, voluntary, $2 }' \
         "$work/switches.before" "$work/switches.after" | sort -rn
 }
 

@@ -21,8 +21,7 @@ OrvantisAudioProcessorEditor::OrvantisAudioProcessorEditor (OrvantisAudioProcess
       binder (footer, analyser, oscilloscope, waterfall, hintBar, referenceStrip,
               [this] { return (ReferenceSource) orvantisProcessor.referenceSource.load(); },
               [this] (ReferenceSource source) { setReferenceSource (source); }),
-      overlays (contentRoot, *this, [this] { layoutContent (contentRoot.getLocalBounds()); }),
-      animationDriver ([this] { tickBackgroundAnimation(); })
+      overlays (contentRoot, *this, [this] { layoutContent (contentRoot.getLocalBounds()); })
 {
     applyLookSettings();
     setLookAndFeel (&lookAndFeelHolder->lookAndFeel);
@@ -97,8 +96,6 @@ OrvantisAudioProcessorEditor::OrvantisAudioProcessorEditor (OrvantisAudioProcess
 
     // Timers and the change subscription come last, so that no tick or restore message ever
     // reaches a half-built editor.
-    startTimer (200);
-    animationDriver.startTimer (500);
     frameClock.followDisplayOf (*this);
     frameClock.start();
     rememberedStateCounter = orvantisProcessor.stateCounter.load();
@@ -108,7 +105,6 @@ OrvantisAudioProcessorEditor::OrvantisAudioProcessorEditor (OrvantisAudioProcess
 OrvantisAudioProcessorEditor::~OrvantisAudioProcessorEditor()
 {
     setVisible (false);
-    stopTimer();
     frameClock.stop();
     frameClock.onFrame = nullptr;
     removeKeyListener (this);
@@ -137,7 +133,6 @@ OrvantisAudioProcessorEditor::~OrvantisAudioProcessorEditor()
 
     setLookAndFeel (nullptr);
     SkinBackground::getInstance().reset();
-    animationDriver.stopTimer();
 }
 
 //==============================================================================
@@ -177,8 +172,14 @@ void OrvantisAudioProcessorEditor::registerViewSinks()
         footer.applyPendingOutputStates();
 
         // Every second frame is the strip's 33 ms (32 ms at the nominal frame interval).
-        if ((++frameCount & 1) == 0)
+        ++frameCount;
+        if ((frameCount & 1) == 0)
             referenceStrip.timerCallback();
+        if (frameCount % statePollFrames == 0)
+            pollState();
+        if (animationGate.isDue (juce::Time::getMillisecondCounterHiRes(), animationIntervalMs,
+                                 ViewFrameClock::frameIntervalMs / 2.0))
+            tickBackgroundAnimation();
     };
 }
 

@@ -15,7 +15,6 @@
 #include "ui/common/DesktopOpener.h"
 #include "ui/common/HintManager.h"
 #include "ui/common/UIController.h"
-#include "ui/editor/CallbackTimer.h"
 #include "ui/editor/DisplayStateBinder.h"
 #include "ui/editor/DropOverlay.h"
 #include "ui/editor/FooterBar.h"
@@ -31,6 +30,7 @@
 #include "ui/editor/ViewSnapshot.h"
 #include "ui/look/OrvantisLookAndFeel.h"
 #include "ui/reference/ReferencePanel.h"
+#include "ui/views/IntervalGate.h"
 #include "ui/views/ViewFrameClock.h"
 #include "ui/views/scope/OscilloscopeView.h"
 #include "ui/views/spectrum/SpectrumAnalyzer.h"
@@ -43,7 +43,6 @@ class OrvantisAudioProcessorEditor : public juce::AudioProcessorEditor,
                                      public juce::KeyListener,
                                      public juce::ChangeListener,
                                      public juce::FileDragAndDropTarget,
-                                     public juce::Timer,
                                      public IDisplayStateStore
 {
 public:
@@ -78,7 +77,12 @@ public:
 
     //============================================================================== state exchange
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
-    void timerCallback() override;
+    /** The slow half of the editor's frame work (about five times a second, every
+        statePollFrames frames): host tempo, text scale, reference availability, the preset label
+        and the display state kept in the processor. It rides the view frames so that it costs no
+        timer of its own. */
+    void pollState();
+    static constexpr unsigned int statePollFrames = 12;
     void storeDisplayStateInProcessor() override;
     void applyDisplayState (const juce::ValueTree& tree);
 
@@ -136,7 +140,8 @@ public:
     ContentRoot& getContentRoot() noexcept { return contentRoot; }
     PresetManager& getPresetManager() noexcept { return presetManager; }
     UIController& getController() noexcept { return controller; }
-    const CallbackTimer& getAnimationDriver() const noexcept { return animationDriver; }
+    /** How often the skin background animation ticks at the moment, in ms. */
+    int getAnimationIntervalMs() const noexcept { return animationIntervalMs; }
     float getUiScale() const noexcept { return uiScale; }
     int getViewMode() const noexcept { return viewMode; }
     bool isFullScreen() const noexcept { return fullScreen; }
@@ -279,7 +284,10 @@ private:
     DropOverlay dropOverlay { "Drop to load as reference" };
     bool performanceDisplayShown = false;
     HintSubscription toast;
-    CallbackTimer animationDriver;
+    /** The background animation rides the view frames: 25 ticks a second while an animated
+        picture is shown, two otherwise to notice one that starts. */
+    IntervalGate animationGate;
+    int animationIntervalMs = 500;
 
     bool fullScreen = false;
     bool applyingDisplayState = false;

@@ -9,7 +9,7 @@
 #include "ui/look/SkinBackground.h"
 #include "ui/look/Typography.h"
 
-void OrvantisAudioProcessorEditor::timerCallback()
+void OrvantisAudioProcessorEditor::pollState()
 {
     controller.pollReferenceAvailability();
 
@@ -88,9 +88,7 @@ void OrvantisAudioProcessorEditor::tickBackgroundAnimation()
     }
 
     const bool showing = animating && isShowing();
-    const int interval = showing ? 1000 / 25 : 1000 / 2;
-    if (interval != animationDriver.getTimerInterval())
-        animationDriver.startTimer (interval);
+    animationIntervalMs = showing ? 1000 / 25 : 1000 / 2;
 
     if (showing)
         repaint();

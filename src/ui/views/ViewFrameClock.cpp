@@ -1,7 +1,5 @@
 #include "ui/views/ViewFrameClock.h"
 
-#include <algorithm>
-
 ViewFrameClock::~ViewFrameClock()
 {
     stopTimer();
@@ -42,29 +40,16 @@ void ViewFrameClock::displayRefreshed()
     if (! running)
         return;
 
-    const double now = juce::Time::getMillisecondCounterHiRes();
-
+    // The first refresh after the stand-in timer makes a frame at once.
     if (isTimerRunning())
     {
         stopTimer();
-        gatheredMs = frameIntervalMs;
-    }
-    else
-    {
-        gatheredMs += now - lastRefreshMs;
+        refreshGate.reset();
     }
 
-    lastRefreshMs = now;
-
-    // A refresh that comes a little early still makes the frame; what is over or under carries
-    // to the next one, so frames average one per interval at any refresh rate above it. The carry
-    // is bounded so that a stall does not turn into a burst of frames.
     constexpr double earlyAllowanceMs = 2.0;
-    if (gatheredMs < frameIntervalMs - earlyAllowanceMs)
-        return;
-
-    gatheredMs = std::clamp (gatheredMs - frameIntervalMs, -earlyAllowanceMs, (double) frameIntervalMs);
-    tick();
+    if (refreshGate.isDue (juce::Time::getMillisecondCounterHiRes(), frameIntervalMs, earlyAllowanceMs))
+        tick();
 }
 
 void ViewFrameClock::componentParentHierarchyChanged (juce::Component&)

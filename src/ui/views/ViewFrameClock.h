@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/views/AudioVisualizerBase.h"
+#include "ui/views/IntervalGate.h"
 
 /** One frame clock in place of one 16 ms timer per view: each frame ticks every view it drives
     (the view's own timer is stopped) and then runs the owner's per-frame work.
@@ -52,8 +53,7 @@ private:
     std::vector<juce::Component::SafePointer<AudioVisualizerBase>> views;
     juce::Component* owner = nullptr;
     juce::VBlankAttachment displayRefresh;
-    double lastRefreshMs = 0.0;
-    double gatheredMs = 0.0;
+    IntervalGate refreshGate;
     bool running = false;
 
     JUCE_DECLARE_NON_COPYABLE (ViewFrameClock)

@@ -291,7 +291,7 @@ TEST_F (DisplayStateRoundTrip, MutatedPresetFilesNeverReachAViewOrParameterAsNon
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < 512; ++i)
                     ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
-            e.timerCallback();
+            e.pollState();
         }
     }
 

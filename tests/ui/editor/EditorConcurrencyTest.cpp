@@ -54,7 +54,7 @@ TEST_F (EditorConcurrency, OpeningAndClosingTheEditorWhileAudioRuns)
         auto& e = openEditor();
         waitForBlocks();
         e.getAnalyzer().timerCallback();
-        e.timerCallback();
+        e.pollState();
         if (cycle % 3 == 0)
             e.showCalibration();
         waitForBlocks();

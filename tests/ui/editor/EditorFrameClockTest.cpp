@@ -102,6 +102,11 @@ TEST_F (EditorFrameClock, InAWindowTheFramesFollowTheDisplayRefreshAndNoTimerOfT
     EXPECT_TRUE (clock.isFollowingDisplay());
     EXPECT_GT (frames, 2);
 
+    // The editor's slower work (here a host tempo reaching the scope) rides the same frames.
+    processor.hostBpm.store (137.0);
+    runMessagesFor (400.0);
+    EXPECT_DOUBLE_EQ (e.getOscilloscope().getBpm(), 137.0);
+
     // Taken out of the window, the editor still gets its frames.
     window.removeChildComponent (&e);
     EXPECT_TRUE (clock.isRunning());

@@ -21,7 +21,7 @@ namespace
         {
             e.getController().isCtrlDown = [this] { return ctrlDown; };
             processor.ghostActive.store (true);
-            e.timerCallback();
+            e.pollState();
         }
 
         /** One Ctrl press and release, reported the way X11 does: as modifier changes only. */
@@ -85,7 +85,7 @@ TEST_F (EditorKeyRouting, InAHostCtrlWaitsForTheClickToo)
     std::unique_ptr<OrvantisAudioProcessorEditor> e (dynamic_cast<OrvantisAudioProcessorEditor*> (hosted.createEditor()));
     e->getController().isCtrlDown = [this] { return ctrlDown; };
     hosted.ghostActive.store (true);
-    e->timerCallback();
+    e->pollState();
 
     pressAndReleaseCtrl (*e);
     EXPECT_FALSE (hosted.listenToGhost.load());
@@ -239,7 +239,7 @@ TEST_F (EditorKeyRouting, RTogglesListeningOnlyWithASourceAndTheTickReportsItThr
     {
         SCOPED_TRACE (p.source);
         processor.ghostActive.store (p.source);
-        e.timerCallback();
+        e.pollState();
         EXPECT_EQ (e.getFooter().isGhostSourceAvailable(), p.source);
         EXPECT_TRUE (e.keyPressed (typedR, &e));
         EXPECT_EQ (processor.listenToGhost.load(), p.listeningAfter);
@@ -247,7 +247,7 @@ TEST_F (EditorKeyRouting, RTogglesListeningOnlyWithASourceAndTheTickReportsItThr
     }
 
     processor.ghostActive.store (false);
-    e.timerCallback();
+    e.pollState();
     EXPECT_FALSE (e.getFooter().isGhostSourceAvailable());
 }
 

@@ -215,7 +215,7 @@ TEST_F (EditorModeCommands, GHAndWToggleGhostHoldAndFullScreenWithTheirPills)
     auto& e = openEditor();
     auto& footer = e.getFooter();
     processor.ghostActive.store (true);
-    e.timerCallback();
+    e.pollState();
 
     const bool ghostShown = footer.ghostPill.getToggleState();
     for (const bool shown : { ! ghostShown, ghostShown })

@@ -69,7 +69,7 @@ TEST_F (EditorReferenceCommands, RemovingAPlayingFileEndsListeningWithoutAKey)
 
     runBlocks (2);
     ASSERT_TRUE (processor.ghostActive.load());
-    e.timerCallback();  // the tick sees the source arrive
+    e.pollState();  // the tick sees the source arrive
     EXPECT_TRUE (e.getFooter().isGhostSourceAvailable());
 
     e.getController().callbacks.setReferenceListening (true);  // key R
@@ -79,7 +79,7 @@ TEST_F (EditorReferenceCommands, RemovingAPlayingFileEndsListeningWithoutAKey)
     e.getReferencePanel().clearReference();
     runBlocks (2);
     EXPECT_FALSE (processor.ghostActive.load());
-    e.timerCallback();
+    e.pollState();
 
     EXPECT_TRUE (isNotListeningAnywhere());
     EXPECT_FALSE (e.getFooter().isGhostSourceAvailable());
@@ -94,7 +94,7 @@ TEST_F (EditorReferenceCommands, ListeningEndsWhenTheSourceComesAsWellAsWhenItGo
     for (const bool availableBefore : { true, false })
     {
         processor.ghostActive = availableBefore;
-        e.timerCallback();
+        e.pollState();
         slots.setReferenceListening (true);  // key R: it needs a source
         EXPECT_EQ (isListening(), availableBefore) << "the R key acts on the processor and the footer alike";
 
@@ -103,7 +103,7 @@ TEST_F (EditorReferenceCommands, ListeningEndsWhenTheSourceComesAsWellAsWhenItGo
         e.getFooter().setListening (true);
 
         processor.ghostActive = ! availableBefore;
-        e.timerCallback();
+        e.pollState();
         EXPECT_TRUE (isNotListeningAnywhere()) << "available before: " << availableBefore;
         EXPECT_EQ (e.getFooter().isGhostSourceAvailable(), ! availableBefore);
     }
@@ -138,7 +138,7 @@ TEST_F (EditorReferenceCommands, AUserLoadMakesTheFileTheSourceARestoredOrFailed
 
         EXPECT_EQ (tickStripUntilSettled (c.fileExists ? 30.0 : 0.05), c.fileExists) << c.what;
         EXPECT_EQ (processor.referenceSource.load(), c.expectedSource) << c.what;
-        e.timerCallback();  // the clip that arrived after the load makes the file playable
+        e.pollState();  // the clip that arrived after the load makes the file playable
         EXPECT_EQ (e.getReferencePanel().getFileToggle().getToggleState(), c.expectedSource == referenceSourceFile) << c.what;
         EXPECT_EQ (e.getReferencePanel().getSidechainToggle().getToggleState(), c.expectedSource == referenceSourceSidechain) << c.what;
         closeEditor();

@@ -35,7 +35,7 @@ TEST_F (EditorStateExchange, EachTickWritesTheViewModeAndPresetNameIntoTheProces
     e.getFooter().viewPill.onChange (1);
     EXPECT_EQ (e.getViewMode(), 1);
 
-    e.timerCallback();
+    e.pollState();
     EXPECT_EQ ((int) processor.displayState.getProperty (StateIds::viewMode), 1);
     EXPECT_EQ (processor.displayState.getProperty (StateIds::presetName).toString(), "Init");
 }
@@ -46,7 +46,7 @@ TEST_F (EditorStateExchange, ARestoreSurvivesTheNextTickAndItsChangeMessageAppli
     e.setReferenceListening (true);
     restore (savedStateShowingTheWaterfall());
 
-    e.timerCallback();  // the change message is still queued
+    e.pollState();  // the change message is still queued
     EXPECT_EQ ((int) processor.displayState.getProperty (StateIds::viewMode), 2);
     EXPECT_EQ (e.getViewMode(), 0);
 
@@ -58,7 +58,7 @@ TEST_F (EditorStateExchange, ARestoreSurvivesTheNextTickAndItsChangeMessageAppli
     EXPECT_FALSE (processor.listenToGhost.load());
     EXPECT_EQ (e.getPresetManager().getCurrentPresetName(), "Mix");
 
-    e.timerCallback();  // from now on the editor writes again
+    e.pollState();  // from now on the editor writes again
     EXPECT_EQ ((int) processor.displayState.getProperty (StateIds::viewMode), 2);
     EXPECT_EQ (processor.displayState.getProperty (StateIds::presetName).toString(), "Mix");
 }
@@ -95,7 +95,7 @@ TEST_F (EditorStateExchange, AMissingReferenceFileKeepsItsPathInTheSavedState)
     EXPECT_EQ (e.getReferencePanel().getWaveform().getStatusText(), "File not found");
     EXPECT_EQ (e.getReferencePanel().getFileNamePill().getButtonText(), "mix.wav");
     for (int i = 0; i < 3; ++i)
-        e.timerCallback();
+        e.pollState();
     closeEditor();
 
     juce::MemoryBlock saved;
@@ -149,11 +149,11 @@ TEST_F (EditorStateExchange, ATextScaleChangeTakesEffectWithinOneTick)
     auto& e = openEditor();
     e.showPreferences();
     Typography::setTextScale (1.3f);
-    e.timerCallback();
+    e.pollState();
     EXPECT_EQ (e.getOverlays().getPreferencePanel()->getDisplayPage().textSizeBox.getSelectedId(), 3);
 
     Typography::setTextScale (1.1f);
-    e.timerCallback();
+    e.pollState();
     EXPECT_EQ (e.getOverlays().getPreferencePanel()->getDisplayPage().textSizeBox.getSelectedId(), 2);
 }
 
@@ -162,12 +162,12 @@ TEST_F (EditorStateExchange, TheTickHandsTheHostTempoToTheScopeAndAsksForTheLoop
     auto& e = openEditor();
     processor.hostBpm = 96.0;
     const int requests = e.getReferencePanel().getLoopAnalysisRequestCount();
-    e.timerCallback();
+    e.pollState();
     EXPECT_DOUBLE_EQ (e.getOscilloscope().getBpm(), 96.0);
     EXPECT_EQ (e.getReferencePanel().getLoopAnalysisRequestCount(), requests);
 
     processor.setRateAndBufferSizeDetails (44100.0, 512);
-    e.timerCallback();
+    e.pollState();
     EXPECT_EQ (e.getReferencePanel().getLoopAnalysisRequestCount(), requests + 1);
 }
 
@@ -228,20 +228,20 @@ TEST_F (EditorStateExchange, TheReferencePillNamesTheSourceThatPlays)
     EXPECT_FALSE (e.getReferencePanel().getSidechainToggle().isEnabled());
 }
 
-TEST_F (EditorStateExchange, TheAnimationDriverIdlesWhileTheEditorIsNotShowing)
+TEST_F (EditorStateExchange, TheAnimationIdlesWhileTheEditorIsNotShowing)
 {
     writeRawSettings ({ { "uiTheme", "3" } });  // a theme with its own animated picture
     auto& e = openEditor();
-    EXPECT_EQ (e.getAnimationDriver().getTimerInterval(), 500);
+    EXPECT_EQ (e.getAnimationIntervalMs(), 500);
 
     // Visible but in no window (as when minimised or not yet shown): no fast ticks, no repaints.
     e.tickBackgroundAnimation();
-    EXPECT_EQ (e.getAnimationDriver().getTimerInterval(), 500);
+    EXPECT_EQ (e.getAnimationIntervalMs(), 500);
     EXPECT_TRUE (SkinBackground::getInstance().hasPicture());
 
     e.setVisible (false);
     e.tickBackgroundAnimation();
-    EXPECT_EQ (e.getAnimationDriver().getTimerInterval(), 500);
+    EXPECT_EQ (e.getAnimationIntervalMs(), 500);
 }
 
 TEST_F (EditorStateExchange, AuditionFiltersStopFilteringWhenTheEditorCloses)
