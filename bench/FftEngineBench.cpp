@@ -190,15 +190,14 @@ static void BM_OctaveSmoothing (benchmark::State& state)
 {
     const int numBins = (1 << ((int) state.range (0) - 1)) + 1;
     OctaveSmoothingStrategy strategy (1.1224620f);
-    ISmoothingStrategy::BandWindows windows;
-    strategy.prepare (numBins, 48000.0, 2 * (numBins - 1), windows);
+    strategy.prepare (numBins, 48000.0, 2 * (numBins - 1));
 
-    std::vector<float> values ((size_t) numBins), prefix ((size_t) numBins + 1), scratch ((size_t) numBins);
+    std::vector<float> values ((size_t) numBins), scratch ((size_t) numBins);
     for (int i = 0; i < numBins; ++i)
         values[(size_t) i] = -60.0f + 20.0f * std::sin (0.01f * (float) i);
     for (auto _ : state)
     {
-        strategy.apply (values, windows, prefix, scratch);
+        strategy.apply (values, scratch);
         benchmark::DoNotOptimize (values.data());
         benchmark::ClobberMemory();
     }

@@ -97,9 +97,7 @@ void FftEngine::prepare (int newOrder, float newFloorDb)
     secondaryPowers.assign ((size_t) numBins, 0.0f);
     transientMagnitudes.assign ((size_t) numBins, 0.0f);
     tonalMagnitudes.assign ((size_t) numBins, 0.0f);
-    bandWindows.resize ((size_t) numBins);
     smoothedScratch.resize ((size_t) numBins);
-    prefixSums.resize ((size_t) numBins + 1);
     tonalAverage.assign ((size_t) numBins, 0.0f);
 
     updateSlopeWeights();
@@ -120,7 +118,7 @@ void FftEngine::setSmoothing (int mode)
         default: break;
     }
 
-    smoothing->prepare (numBins, sampleRate, size, bandWindows);
+    smoothing->prepare (numBins, sampleRate, size);
 }
 
 void FftEngine::setSampleRate (double fs)
@@ -128,7 +126,7 @@ void FftEngine::setSampleRate (double fs)
     if (std::isfinite (fs) && fs > 0.0)
         sampleRate = fs;
 
-    smoothing->prepare (numBins, sampleRate, size, bandWindows);
+    smoothing->prepare (numBins, sampleRate, size);
     updateSlopeWeights();
 }
 
@@ -367,6 +365,6 @@ void FftEngine::smoothSpectra (std::vector<float>& primaryDb, std::vector<float>
 {
     // apply may hand back the scratch vector, so the average of the next frame starts from the
     // smoothed values.
-    smoothing->apply (primaryDb, bandWindows, prefixSums, smoothedScratch);
-    smoothing->apply (secondaryDb, bandWindows, prefixSums, smoothedScratch);
+    smoothing->apply (primaryDb, smoothedScratch);
+    smoothing->apply (secondaryDb, smoothedScratch);
 }

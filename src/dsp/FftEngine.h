@@ -61,7 +61,7 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
     int getSmoothingMode() const noexcept { return smoothingMode; }
     const ISmoothingStrategy& getSmoothing() const noexcept { return *smoothing; }
-    const ISmoothingStrategy::BandWindows& getBandWindows() const noexcept { return bandWindows; }
+    const ISmoothingStrategy::BandWindows& getBandWindows() const noexcept { return smoothing->getBandWindows(); }
     const std::vector<float>& getWindow() const noexcept { return window; }
     const std::vector<float>& getSlopeWeights() const noexcept { return slopeWeights; }
 
@@ -94,9 +94,7 @@ private:
     std::vector<float> primaryPowers, secondaryPowers;
     std::vector<float> window, halfWindow;
     std::vector<float> transientMagnitudes, tonalMagnitudes;
-    ISmoothingStrategy::BandWindows bandWindows;
     std::vector<float> smoothedScratch;
-    std::vector<float> prefixSums;
     std::unique_ptr<ISmoothingStrategy> smoothing;
     std::vector<float> slopeWeights;  // the tilt as gains
     std::vector<float> slopeDb;       // and as dB offsets

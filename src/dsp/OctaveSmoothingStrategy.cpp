@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #if defined (__SSE2__)
  #include <emmintrin.h>
@@ -102,94 +103,29 @@ namespace
         return fits ? mean : values[i];
     }
 
+    constexpr int blockSize = 16;
+    // Room past the last running sum for the two sixteen-lane loads of a block's last edge.
+    constexpr size_t sumsPadding = 2 * blockSize;
+
 #if ORVANTIS_SMOOTHING_AVX512
-    /** 32 running sums from base on; those past the end of the sums read as zero. */
+    /** One planned block of sixteen bins. Two plain loads and a lane permute per edge fetch
+        the running sums, where gathers (the compiler's choice for indexed loads, and slow on
+        AMD's cores) took three times as long. The arithmetic is the scalar form's, so the means
+        are the same to the bit. */
     __attribute__ ((target ("avx512f")))
-    inline void loadSums (const float* prefix, int prefixSize, int base, __m512& lower, __m512& upper) noexcept
+    void blockMeansAvx512 (const float* prefix, int lowBase, int endBase, const std::uint8_t* lowOffsets,
+                           const std::uint8_t* endOffsets, float* out) noexcept
     {
-        const int available = std::clamp (prefixSize - base, 0, 32);
-        const auto lowerMask = (__mmask16) ((1u << std::min (available, 16)) - 1u);
-        const auto upperMask = (__mmask16) ((1u << std::max (available - 16, 0)) - 1u);
-        lower = _mm512_maskz_loadu_ps (lowerMask, prefix + base);
-        upper = _mm512_maskz_loadu_ps (upperMask, prefix + std::min (base + 16, prefixSize));
+        // The masked forms: GCC 12 warns of the unmasked ones' undefined source inside its own header.
+        const __mmask16 all = 0xffff;
+        const __m512i low = _mm512_maskz_cvtepu8_epi32 (all, _mm_loadu_si128 (reinterpret_cast<const __m128i*> (lowOffsets)));
+        const __m512i end = _mm512_maskz_cvtepu8_epi32 (all, _mm_loadu_si128 (reinterpret_cast<const __m128i*> (endOffsets)));
+        const __m512 below = _mm512_permutex2var_ps (_mm512_loadu_ps (prefix + lowBase), low, _mm512_loadu_ps (prefix + lowBase + 16));
+        const __m512 through = _mm512_permutex2var_ps (_mm512_loadu_ps (prefix + endBase), end, _mm512_loadu_ps (prefix + endBase + 16));
+        const __m512i widths = _mm512_add_epi32 (_mm512_set1_epi32 (endBase - lowBase), _mm512_sub_epi32 (end, low));
+        _mm512_storeu_ps (out, _mm512_div_ps (_mm512_sub_ps (through, below), _mm512_maskz_cvtepi32_ps (all, widths)));
     }
-
-    /** Sixteen bins at a time. Their window edges move by at most a bin or two from one bin to
-        the next, so each edge's running sums lie among 32 consecutive ones: two plain loads and a
-        lane permute fetch them, where gathers (the compiler's choice for indexed loads, and slow
-        on AMD's cores) would take three times as long. A block whose windows do not fit or jump
-        further is left to the caller. The arithmetic is the scalar form's, so the means are the
-        same to the bit. Returns the first bin not written. */
-    __attribute__ ((target ("avx512f")))
-    int windowMeansAvx512 (const std::pair<int, int>* windows, const float* prefix, int prefixSize,
-                           float* out, int first, int end, int n) noexcept
-    {
-        static_assert (sizeof (std::pair<int, int>) == 2 * sizeof (int));
-        const __m512i evenLanes = _mm512_setr_epi32 (0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
-        const __m512i oddLanes = _mm512_add_epi32 (evenLanes, _mm512_set1_epi32 (1));
-        const __m512i one = _mm512_set1_epi32 (1), zero = _mm512_setzero_si512();
-        const __m512i span = _mm512_set1_epi32 (32), size = _mm512_set1_epi32 (n);
-
-        int i = first;
-        for (; i + 16 <= end; i += 16)
-        {
-            const auto* pairs = reinterpret_cast<const int*> (windows + i);
-            const __m512i a = _mm512_loadu_si512 (pairs), b = _mm512_loadu_si512 (pairs + 16);
-            const __m512i low = _mm512_permutex2var_epi32 (a, evenLanes, b);
-            const __m512i high = _mm512_permutex2var_epi32 (a, oddLanes, b);
-            const __m512i end1 = _mm512_add_epi32 (high, one);
-
-            // The first bin's edges are the blocks' lowest (checked below through the offsets).
-            const int lowBase = pairs[0], endBase = pairs[1] + 1;
-            const __m512i lowOffsets = _mm512_sub_epi32 (low, _mm512_set1_epi32 (lowBase));
-            const __m512i endOffsets = _mm512_sub_epi32 (end1, _mm512_set1_epi32 (endBase));
-
-            const __mmask16 fits = _mm512_cmpge_epi32_mask (low, zero) & _mm512_cmpge_epi32_mask (high, low)
-                                   & _mm512_cmplt_epi32_mask (high, size)
-                                   & _mm512_cmplt_epu32_mask (lowOffsets, span) & _mm512_cmplt_epu32_mask (endOffsets, span);
-            if (fits != 0xffff)
-                break;
-
-            __m512 lowLower, lowUpper, endLower, endUpper;
-            if (endBase + 32 <= prefixSize)  // and so lowBase, which is at most endBase
-            {
-                lowLower = _mm512_loadu_ps (prefix + lowBase);
-                lowUpper = _mm512_loadu_ps (prefix + lowBase + 16);
-                endLower = _mm512_loadu_ps (prefix + endBase);
-                endUpper = _mm512_loadu_ps (prefix + endBase + 16);
-            }
-            else
-            {
-                loadSums (prefix, prefixSize, lowBase, lowLower, lowUpper);
-                loadSums (prefix, prefixSize, endBase, endLower, endUpper);
-            }
-            const __m512 below = _mm512_permutex2var_ps (lowLower, lowOffsets, lowUpper);
-            const __m512 through = _mm512_permutex2var_ps (endLower, endOffsets, endUpper);
-            const __m512 count = _mm512_cvtepi32_ps (_mm512_sub_epi32 (end1, low));
-            _mm512_storeu_ps (out + i, _mm512_div_ps (_mm512_sub_ps (through, below), count));
-        }
-        return i;
-    }
-
 #endif
-
-    void windowMeans (const float* values, const std::pair<int, int>* windows, const float* prefix, int prefixSize,
-                      float* out, int first, int end, int n) noexcept
-    {
-        for (int i = first; i < end;)
-        {
-#if ORVANTIS_SMOOTHING_AVX512
-            if (hasAvx512())
-                i = windowMeansAvx512 (windows, prefix, prefixSize, out, i, end, n);
-#endif
-            // A block the vector form left, or the tail: one bin, then the vector form again.
-            if (i < end)
-            {
-                out[i] = windowMean (values, windows[i], prefix, i, n);
-                ++i;
-            }
-        }
-    }
 }
 
 OctaveSmoothingStrategy::OctaveSmoothingStrategy (float bandFactor)
@@ -197,27 +133,24 @@ OctaveSmoothingStrategy::OctaveSmoothingStrategy (float bandFactor)
 {
 }
 
-void OctaveSmoothingStrategy::prepare (int numBins, double sampleRate, int fftSize, BandWindows& windows)
+void OctaveSmoothingStrategy::prepare (int numBins, double sampleRate, int fftSize)
 {
     numBins = std::max (0, numBins);
     windows.resize ((size_t) numBins);
-    if (numBins == 0 || fftSize <= 0)
-        return;
-
-    windows[0] = { 0, 0 };
+    if (numBins > 0)
+        windows[0] = { 0, 0 };
 
     // The bin width cancels out; it is kept so that the bands round the way a frequency-based
     // computation in single precision does.
-    const float binWidth = (float) sampleRate / (float) fftSize;
-    if (! (binWidth > 0.0f) || ! std::isfinite (binWidth))
-    {
-        for (int i = 1; i < numBins; ++i)
-            windows[(size_t) i] = { i, i };
-        return;
-    }
-
+    const float binWidth = fftSize > 0 ? (float) sampleRate / (float) fftSize : 0.0f;
+    const bool usable = binWidth > 0.0f && std::isfinite (binWidth);
     for (int i = 1; i < numBins; ++i)
     {
+        if (! usable)
+        {
+            windows[(size_t) i] = { i, i };
+            continue;
+        }
         const float centre = (float) i * binWidth;
         int low = (int) (centre / factor / binWidth);
         if (low < 2)
@@ -225,23 +158,69 @@ void OctaveSmoothingStrategy::prepare (int numBins, double sampleRate, int fftSi
         const int high = std::min ((int) (factor * centre / binWidth), numBins - 1);
         windows[(size_t) i] = { low, std::max (low, high) };
     }
+
+    planBlocks();
 }
 
-void OctaveSmoothingStrategy::apply (std::vector<float>& values, const BandWindows& windows,
-                                     std::vector<float>& prefix, std::vector<float>& out)
+void OctaveSmoothingStrategy::setBandWindows (BandWindows bands)
+{
+    windows = std::move (bands);
+    planBlocks();
+}
+
+void OctaveSmoothingStrategy::planBlocks()
+{
+    const int n = (int) windows.size();
+    prefix.assign ((size_t) n + 1 + sumsPadding, 0.0f);
+    blocks.assign ((size_t) std::max (0, n - 1) / blockSize, Block {});
+
+    const auto fits = [n] (std::pair<int, int> w) { return w.first >= 0 && w.second >= w.first && w.second < n; };
+    for (size_t b = 0; b < blocks.size(); ++b)
+    {
+        const auto* bands = windows.data() + 1 + b * blockSize;
+        Block block;
+        block.lowBase = bands[0].first;
+        block.endBase = bands[0].second + 1;
+        bool planned = fits (bands[0]);
+        for (int k = 0; k < blockSize && planned; ++k)
+        {
+            const int low = bands[k].first - block.lowBase, end = bands[k].second + 1 - block.endBase;
+            planned = fits (bands[k]) && low >= 0 && low < 2 * blockSize && end >= 0 && end < 2 * blockSize;
+            block.lowOffsets[(size_t) k] = (std::uint8_t) low;
+            block.endOffsets[(size_t) k] = (std::uint8_t) end;
+        }
+        if (planned)
+            blocks[b] = block;
+    }
+}
+
+void OctaveSmoothingStrategy::apply (std::vector<float>& values, std::vector<float>& out)
 {
     const size_t n = values.size();
-    if (n == 0 || &values == &out || prefix.size() < n + 1 || out.size() < n)
+    if (n == 0 || n != windows.size() || &values == &out || out.size() < n)
         return;
 
     runningSums (values.data(), prefix.data(), n);
-
     out[0] = values[0];
-    const size_t windowed = std::min (windows.size(), n);
-    if (windowed > 1)
-        windowMeans (values.data(), windows.data(), prefix.data(), (int) prefix.size(), out.data(), 1, (int) windowed, (int) n);
-    for (size_t i = std::max<size_t> (windowed, 1); i < n; ++i)
-        out[i] = values[i];
+
+    size_t i = 1;
+#if ORVANTIS_SMOOTHING_AVX512
+    if (hasAvx512())
+    {
+        for (const auto& block : blocks)
+        {
+            if (block.lowBase >= 0)
+                blockMeansAvx512 (prefix.data(), block.lowBase, block.endBase, block.lowOffsets.data(),
+                                  block.endOffsets.data(), out.data() + i);
+            else
+                for (size_t k = i; k < i + blockSize; ++k)
+                    out[k] = windowMean (values.data(), windows[k], prefix.data(), (int) k, (int) n);
+            i += blockSize;
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = windowMean (values.data(), windows[i], prefix.data(), (int) i, (int) n);
 
     std::swap (values, out);
 }

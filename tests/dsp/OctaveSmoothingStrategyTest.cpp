@@ -35,15 +35,16 @@ TEST (OctaveSmoothingStrategy, EachBinBecomesTheMeanOfItsBand)
     for (const int numBins : { 2, 7, 8, 9, 15, 16, 17, 18, 31, 33, 49, 513, 4097, 32769 })
     {
         OctaveSmoothingStrategy strategy (1.1224620f);
-        ISmoothingStrategy::BandWindows windows;
-        strategy.prepare (numBins, 48000.0, 2 * (numBins - 1), windows);
+        strategy.prepare (numBins, 48000.0, 2 * (numBins - 1));
+        const auto& windows = strategy.getBandWindows();
+        ASSERT_EQ ((int) windows.size(), numBins);
 
-        std::vector<float> values ((size_t) numBins), prefix ((size_t) numBins + 1), scratch ((size_t) numBins);
+        std::vector<float> values ((size_t) numBins), scratch ((size_t) numBins);
         for (size_t i = 0; i < values.size(); ++i)
             values[i] = (float) (i % 7) - 3.0f;
         const auto original = values;
 
-        strategy.apply (values, windows, prefix, scratch);
+        strategy.apply (values, scratch);
 
         EXPECT_FLOAT_EQ (values[0], original[0]) << numBins << " bins";
         for (size_t i = 1; i < values.size(); ++i)
@@ -53,13 +54,13 @@ TEST (OctaveSmoothingStrategy, EachBinBecomesTheMeanOfItsBand)
 
 TEST (OctaveSmoothingStrategy, BinsWhoseWindowDoesNotFitStayAsTheyAre)
 {
+    // Bins past the last band have none of their own.
     OctaveSmoothingStrategy strategy (1.1224620f);
-    ISmoothingStrategy::BandWindows windows { { 0, 0 }, { 1, 3 }, { -1, 2 }, { 3, 2 }, { 2, 12 }, { 4, 5 } };
+    strategy.setBandWindows ({ { 0, 0 }, { 1, 3 }, { -1, 2 }, { 3, 2 }, { 2, 12 }, { 4, 5 }, { 6, 6 }, { 7, 7 }, { 8, 8 }, { 9, 9 } });
     std::vector<float> values { 1.0f, 2.0f, 4.0f, 6.0f, 8.0f, 10.0f, 12.0f, 14.0f, 16.0f, 18.0f };
-    std::vector<float> prefix (values.size() + 1), scratch (values.size());
-    const auto original = values;
+    std::vector<float> scratch (values.size());
 
-    strategy.apply (values, windows, prefix, scratch);
+    strategy.apply (values, scratch);
 
     const std::vector<float> expected { 1.0f, 4.0f, 4.0f, 6.0f, 8.0f, 9.0f, 12.0f, 14.0f, 16.0f, 18.0f };
     for (size_t i = 0; i < values.size(); ++i)
@@ -92,12 +93,14 @@ TEST (OctaveSmoothingStrategy, OddWindowsInsideALongSpectrumGiveTheSameAnswerAsA
             windows[(size_t) i] = { std::max (1, i - i / 8), std::min (numBins - 1, i + i / 8) };
         windows[(size_t) c.bin] = c.window;
 
-        std::vector<float> values ((size_t) numBins), prefix ((size_t) numBins + 1), scratch ((size_t) numBins);
+        std::vector<float> values ((size_t) numBins), scratch ((size_t) numBins);
         for (int i = 0; i < numBins; ++i)
             values[(size_t) i] = -60.0f + 20.0f * std::sin (0.7f * (float) i);
         const auto original = values;
 
-        OctaveSmoothingStrategy (1.1224620f).apply (values, windows, prefix, scratch);
+        OctaveSmoothingStrategy strategy (1.1224620f);
+        strategy.setBandWindows (windows);
+        strategy.apply (values, scratch);
 
         for (size_t i = 1; i < values.size(); ++i)
             ASSERT_NEAR (values[i], expectedMean (original, windows[i], i), 1e-4) << "at bin " << i;
