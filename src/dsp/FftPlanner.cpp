@@ -7,8 +7,8 @@
 
 #if JUCE_DSP_USE_STATIC_FFTW
 
-/** The planner thread: loads the wisdom, then measures each size as it comes into use, lowest
-    first, and saves the wisdom after each. */
+/** The planner thread: loads the wisdom, then measures each size of each kind as it comes into
+    use, the real transforms' sizes first and the lowest first, and saves the wisdom after each. */
 class FftPlanner::Worker : private juce::Thread
 {
     using Kind = FftwPlans::Kind;
