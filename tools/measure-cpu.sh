@@ -38,16 +38,26 @@ done
 work=$(mktemp -d)
 export JACK_DEFAULT_SERVER="orvantis-cpu-$$"
 pids=()
+server=
 cleanup()
 {
     for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
-    wait 2> /dev/null || true
+    for pid in "${pids[@]}"; do wait "$pid" 2> /dev/null || true; done
+
+    # The server goes last, once its clients have gone: stopped while it is still dropping a
+    # client, it exits without giving back its entry in JACK's shared registry, which holds only
+    # eight servers for the whole machine.
+    if [ -n "$server" ]; then
+        sleep 0.5
+        kill -INT "$server" 2> /dev/null || true
+        wait "$server" 2> /dev/null || true
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 > "$work/jackd.log" 2>&1 &
-pids+=($!)
+server=$!
 sleep 2
 
 # The standalone's own settings: the JACK device, the input not muted.
@@ -168,6 +178,10 @@ measure()
                 [ "$size" = "$2x$3" ] && break
             done
             echo "$size" > "$4/window.size"
+            # The pointer rests outside the window: over the plot it would show the read-outs,
+            # which repaint the whole view every frame.
+            [ -n "$window" ] && xdotool windowmove "$window" 16 16 2> /dev/null && xdotool mousemove 0 0 2> /dev/null
+            sleep 0.3
             echo $app > "$4/app.pid"
             wait $app' _ "$app" "$outerWidth" "$outerHeight" "$work" > "$work/app.log" 2>&1 &
     local runner=$!
@@ -199,6 +213,7 @@ measure()
     threadSwitches "$pid" > "$work/switches.after"
 
     for s in "${sources[@]}"; do kill "$s" 2> /dev/null || true; done
+    for s in "${sources[@]}"; do wait "$s" 2> /dev/null || true; done
     kill "$pid" 2> /dev/null || true
     wait "$runner" 2> /dev/null || true
 

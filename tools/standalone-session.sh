@@ -22,13 +22,21 @@ start_session() {
     export JACK_DEFAULT_SERVER="orvantis-check-$$"
     if command -v jackd >/dev/null; then
         jackd --no-realtime -d dummy -r 48000 -p 512 >/dev/null 2>&1 &
-        session_pids="$session_pids $!"
+        session_jack_pid=$!
     fi
     sleep 1
 }
 
 stop_session() {
     local pid
+    # JACK goes last and is given a moment to drop its clients: stopped in the middle of that,
+    # it keeps its entry in the machine's registry of eight servers.
+    if [ -n "${session_jack_pid:-}" ]; then
+        sleep 0.5
+        kill -INT "$session_jack_pid" 2>/dev/null || true
+        wait "$session_jack_pid" 2>/dev/null || true
+        session_jack_pid=
+    fi
     for pid in $session_pids; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
 }

@@ -23,18 +23,17 @@ OrvantisStandaloneWindow::OrvantisStandaloneWindow (const juce::String& title, j
     setConstrainer (&limits);
     limits.refresh();
 
-    // JUCE has placed the window at the stored position, kept on screen; that is where it returns.
-    if (readStoredPosition (settings).has_value())
+    if (! readStoredPosition (settings).has_value())
     {
-        storedPosition = getPosition();
-        return;
+        // Without one JUCE centres the window at the size it has while the editor is being
+        // installed, before it takes the editor's size, which leaves its top left corner in the
+        // middle of the screen and half the window off it. It is centred again at its real size.
+        const auto displayArea = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+        setBoundsConstrained (getBounds().withCentre (displayArea.getCentre()));
     }
 
-    // Without one JUCE centres the window at the size it has while the editor is being
-    // installed, before it takes the editor's size, which leaves its top left corner in the
-    // middle of the screen and half the window off it. It is centred again at its real size.
-    const auto displayArea = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
-    setBoundsConstrained (getBounds().withCentre (displayArea.getCentre()));
+    // The stored position, kept on screen by JUCE, or the centre: that is where the window goes.
+    intendedPosition = getPosition();
 }
 
 OrvantisStandaloneWindow::~OrvantisStandaloneWindow()
@@ -112,7 +111,7 @@ void OrvantisStandaloneWindow::resized()
     juce::StandaloneFilterWindow::resized();
     limits.refresh();
     watchNativeWindow();
-    returnToStoredPosition();
+    returnToIntendedPosition();
 }
 
 void OrvantisStandaloneWindow::moved()
@@ -120,14 +119,28 @@ void OrvantisStandaloneWindow::moved()
     juce::StandaloneFilterWindow::moved();
     limits.refresh();
     watchNativeWindow();
-    returnToStoredPosition();
+    returnToIntendedPosition();
 }
 
-void OrvantisStandaloneWindow::returnToStoredPosition()
+void OrvantisStandaloneWindow::returnToIntendedPosition()
 {
-    if (! storedPosition.has_value() || ! isShowing())
+    if (! intendedPosition.has_value() || ! isShowing())
         return;
 
+    // JUCE maps the native window while it builds it (each switch of title bar or resizability
+    // makes a new one and brings it to the front, shown or not), when its size hints hold no
+    // position yet, and the window manager may then place it by a rule of its own (openbox
+    // centres it) at any moment of the first instants. So for a short while after it is shown,
+    // every move that takes it elsewhere is undone; afterwards the position is the user's.
+    constexpr juce::uint32 settlingMs = 1500;
+    if (juce::Time::getMillisecondCounter() - shownAtMs > settlingMs)
+    {
+        intendedPosition.reset();
+        return;
+    }
+
+    // Until the frame is known, JUCE hands the window manager the content's position as the
+    // frame's, and the window comes to rest lower and further right by the frame.
     auto* peer = getPeer();
     if (peer == nullptr)
         return;
@@ -136,12 +149,17 @@ void OrvantisStandaloneWindow::returnToStoredPosition()
     if (! frame || ((*frame).getTopAndBottom() == 0 && (*frame).getLeftAndRight() == 0))
         return;
 
-    // Once only: afterwards the position is the user's.
-    const auto target = *storedPosition;
-    storedPosition.reset();
+    if (getPosition() != *intendedPosition)
+        setTopLeftPosition (*intendedPosition);
+}
 
-    if (getPosition() != target)
-        setTopLeftPosition (target);
+void OrvantisStandaloneWindow::setVisible (bool shouldBeVisible)
+{
+    if (shouldBeVisible && ! isVisible())
+        shownAtMs = juce::Time::getMillisecondCounter();
+
+    juce::StandaloneFilterWindow::setVisible (shouldBeVisible);
+    returnToIntendedPosition();
 }
 
 std::optional<WindowManagerLimits::Limits> OrvantisStandaloneWindow::getClientLimits() const

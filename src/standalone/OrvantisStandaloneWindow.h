@@ -16,8 +16,9 @@
     editor's plus whatever surrounds it (the native frame, the input-muted banner). And the
     position JUCE stores is the content's, which it hands back to the window manager as the
     frame's on the next start, before the frame is known: the window came back lower and further
-    right by the frame each time. Here it is moved to the stored place once the frame is known.
-    The window manager keeps seeing the limits however JUCE rewrites the size hints.
+    right by the frame each time. Here it is moved to the stored place (or, on a first start, the
+    centre) once the frame is known, and kept there while the window manager settles it. The
+    window manager keeps seeing the limits however JUCE rewrites the size hints.
 
     Message thread. */
 class OrvantisStandaloneWindow : public juce::StandaloneFilterWindow
@@ -30,6 +31,10 @@ public:
     /** The area around the editor that belongs to the window: native frame, window border and
         anything the content puts beside the editor. */
     juce::BorderSize<int> getBorderAroundEditor() const;
+
+    /** The moment it is first shown starts the short while in which the window is kept where it
+        belongs. */
+    void setVisible (bool shouldBeVisible) override;
 
 protected:
     void childBoundsChanged (juce::Component* child) override;
@@ -54,11 +59,12 @@ private:
     };
 
     juce::AudioProcessorEditor* getEditor() const;
-    void returnToStoredPosition();
+    void returnToIntendedPosition();
     std::optional<WindowManagerLimits::Limits> getClientLimits() const;
     void watchNativeWindow();
 
     Limits limits { *this };
     WindowManagerLimits managerLimits { [this] { return getClientLimits(); } };
-    std::optional<juce::Point<int>> storedPosition;
+    std::optional<juce::Point<int>> intendedPosition;
+    juce::uint32 shownAtMs = 0;
 };

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
+
+#include <poll.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include "services/SettingsStore.h"
@@ -150,4 +157,141 @@ TEST_F (StandaloneWindow, AFirstStartIsCentredOnTheScreenAtTheEditorsSize)
     EXPECT_LE (std::abs (bounds.getCentreX() - displayArea.getCentreX()), 1) << bounds.toString();
     EXPECT_LE (std::abs (bounds.getCentreY() - displayArea.getCentreY()), 1) << bounds.toString();
     EXPECT_TRUE (displayArea.contains (bounds)) << "part of the window is off the screen: " << bounds.toString();
+}
+
+namespace
+{
+    /** Stands in for a window manager, on a thread of its own as a window manager is a process of
+        its own. It maps each window it is asked to, gives it a frame, and a moment later places it
+        by a rule of its own, the top left corner of the screen, whatever the window's hints say;
+        it grants whatever moves the window asks for. */
+    class WindowManagerStandIn
+    {
+    public:
+        WindowManagerStandIn() : display (XOpenDisplay (nullptr))
+        {
+            if (display == nullptr)
+                return;
+
+            XSelectInput (display, DefaultRootWindow (display), SubstructureRedirectMask);
+            XSync (display, False);
+            thread = std::thread ([this] { run(); });
+        }
+
+        ~WindowManagerStandIn()
+        {
+            stopping = true;
+            if (thread.joinable())
+                thread.join();
+            if (display != nullptr)
+                XCloseDisplay (display);
+        }
+
+        /** Where the window's top left corner is on the screen, in physical pixels. */
+        juce::Point<int> screenPositionOf (::Window window)
+        {
+            const std::scoped_lock lock (mutex);
+            int x = 0, y = 0;
+            ::Window child = 0;
+            XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child);
+            return { x, y };
+        }
+
+    private:
+        void run()
+        {
+            while (! stopping)
+            {
+                std::unique_lock lock (mutex);
+
+                // Its own placement comes a moment after the map, once the frame is known.
+                if (placeLater != 0 && juce::Time::getMillisecondCounter() >= placeAtMs)
+                {
+                    XMoveWindow (display, placeLater, 0, 0);
+                    XSync (display, False);
+                    placeLater = 0;
+                }
+
+                if (XPending (display) == 0)
+                {
+                    lock.unlock();
+                    pollfd descriptor { ConnectionNumber (display), POLLIN, 0 };
+                    poll (&descriptor, 1, 5);
+                    continue;
+                }
+
+                XEvent event;
+                XNextEvent (display, &event);
+                if (event.type == MapRequest)
+                {
+                    const auto window = event.xmaprequest.window;
+                    const long extents[4] = { frameLeft, 1, frameTop, 1 };  // left, right, top, bottom
+                    XChangeProperty (display, window, XInternAtom (display, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 32,
+                                     PropModeReplace, (const unsigned char*) extents, 4);
+                    XMapWindow (display, window);
+                    placeLater = window;
+                    placeAtMs = juce::Time::getMillisecondCounter() + 100;
+                }
+                else if (event.type == ConfigureRequest)
+                {
+                    // Under the frame's north-west gravity a requested position is the frame's.
+                    const auto& request = event.xconfigurerequest;
+                    XWindowChanges changes {};
+                    changes.x = request.x + frameLeft;
+                    changes.y = request.y + frameTop;
+                    changes.width = request.width;
+                    changes.height = request.height;
+                    XConfigureWindow (display, request.window, (unsigned int) (request.value_mask & (CWX | CWY | CWWidth | CWHeight)), &changes);
+                }
+                XSync (display, False);
+            }
+        }
+
+        static constexpr int frameLeft = 1, frameTop = 20;
+        ::Window placeLater = 0;
+        juce::uint32 placeAtMs = 0;
+        ::Display* display = nullptr;
+        std::atomic<bool> stopping { false };
+        std::mutex mutex;
+        std::thread thread;
+    };
+
+    void runMessagesFor (int ms)
+    {
+        for (int i = 0; i < ms / 10; ++i)
+        {
+            juce::Thread::sleep (10);
+            orvantis::test::dispatchPendingMessages();
+        }
+    }
+}
+
+TEST_F (StandaloneWindow, ComesUpWhereItBelongsWhereverTheWindowManagerFirstPutsIt)
+{
+    struct Start { const char* what; std::optional<juce::Point<int>> stored; };
+    for (const auto& start : { Start { "first start", std::nullopt }, Start { "stored place", juce::Point<int> { 300, 200 } } })
+    {
+        SCOPED_TRACE (start.what);
+        juce::PropertySet settings;
+        if (start.stored)
+        {
+            settings.setValue ("windowX", start.stored->x);
+            settings.setValue ("windowY", start.stored->y);
+        }
+
+        WindowManagerStandIn manager;
+        OrvantisStandaloneWindow window ("Orvantis", &settings);
+        const auto intended = start.stored.value_or (window.getPosition());
+        window.setVisible (true);
+        runMessagesFor (500);
+
+        // JUCE maps the window while it is being built, before its hints say where it goes, and a
+        // window manager may put it anywhere then (openbox centres it): the place it was closed
+        // at would be lost.
+        auto* peer = window.getPeer();
+        ASSERT_NE (peer, nullptr);
+        const auto onScreen = manager.screenPositionOf ((::Window) (juce::pointer_sized_uint) peer->getNativeHandle());
+        EXPECT_EQ (onScreen, juce::Desktop::getInstance().getDisplays().logicalToPhysical (intended));
+        EXPECT_EQ (window.getPosition(), intended);
+    }
 }

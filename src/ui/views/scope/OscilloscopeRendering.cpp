@@ -86,6 +86,22 @@ void OscilloscopeView::redrawTraceLayer()
     }
 }
 
+void OscilloscopeView::drawGrid (juce::Graphics& g, bool plotCovered)
+{
+    if (! plotCovered)
+    {
+        CachedLayer::drawCachedImage (g, gridImage, renderScale, pixelPhase);
+        return;
+    }
+
+    // The trace layer's opaque composite already holds the grid under the plot: copying it
+    // there as well would move most of the grid's pixels twice a frame.
+    juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (CachedLayer::layerTransform (renderScale, pixelPhase).inverted());
+    g.excludeClipRegion (traceLayer.getDeviceBounds());
+    g.drawImageAt (gridImage, 0, 0);
+}
+
 juce::String OscilloscopeView::getOffsetBadgeText() const
 {
     if (! isHostMode())
@@ -107,9 +123,8 @@ void OscilloscopeView::render (juce::Graphics& g)
         rebuildGridImage();
         needsFullRedraw = true;
     }
-    CachedLayer::drawCachedImage (g, gridImage, renderScale, pixelPhase);
-
-    if (traces.traceLength > 0)
+    const bool showsTraces = traces.traceLength > 0;
+    if (showsTraces)
     {
         // A drag that rests for a few frames gets its exact picture.
         constexpr int restingFrames = 3;
@@ -117,7 +132,12 @@ void OscilloscopeView::render (juce::Graphics& g)
             needsFullRedraw = true;
         if (needsFullRedraw)
             redrawTraceLayer();
+    }
 
+    drawGrid (g, showsTraces && traceLayer.drawsOpaque());
+
+    if (showsTraces)
+    {
         traceLayer.draw (g, renderScale, pixelPhase);
 
         const auto visible = ScopeGeometry::visibleRange (traces.traceLength, gestures.getZoom(), gestures.getScroll());

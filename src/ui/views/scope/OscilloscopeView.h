@@ -132,6 +132,8 @@ private:
     ScopeTraceBuffer::Transport readTransport() const noexcept;
     ScopeTraceLayer::Style currentStyle() const noexcept;
     void redrawTraceLayer();
+    /** The cached grid; around the plot only when the trace layer covers the plot opaquely. */
+    void drawGrid (juce::Graphics& g, bool plotCovered);
     void markForRedraw();
     void viewMoved();
     void updateCursorPosition (juce::Point<float> p);

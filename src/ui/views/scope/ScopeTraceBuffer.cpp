@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 using ScopeTimebase::wrap;
 
@@ -201,7 +200,7 @@ void ScopeTraceBuffer::processFreeRunning (int count, const History& live, const
     }
 }
 
-void ScopeTraceBuffer::transformInto (std::vector<float>& out1, std::vector<float>& out2, ChannelTransform::Followers& followers,
+void ScopeTraceBuffer::transformInto (ScopeTrace& out1, ScopeTrace& out2, ChannelTransform::Followers& followers,
                                       int firstPosition, int count, int historyIndex, const History& history,
                                       int channelMode) noexcept
 {
@@ -268,15 +267,29 @@ void ScopeTraceBuffer::colourBlocks (int from, int to, int validEnd, double samp
         // forward to start at 0): past the write head lie older audio or zeros, and that seam
         // would add its own spectrum and pull every colour upwards.
         const int centre = validEnd >= size ? juce::jlimit (size / 2, validEnd - size / 2, (p + b) / 2) : size / 2;
-        const float hue1 = centroid.computeHue (primaryTrace.data(), validEnd, centre, sampleRate);
-        const float hue2 = centroid.computeHue (secondaryTrace.data(), validEnd, centre, sampleRate);
-        std::fill (primaryHue.begin() + p, primaryHue.begin() + b, hue1);
-        std::fill (secondaryHue.begin() + p, secondaryHue.begin() + b, hue2);
+        const float hue1 = windowHue (primaryTrace, validEnd, centre, sampleRate);
+        const float hue2 = windowHue (secondaryTrace, validEnd, centre, sampleRate);
+        primaryHue.fill ((size_t) p, (size_t) b, hue1);
+        secondaryHue.fill ((size_t) p, (size_t) b, hue2);
         p = b;
     }
 }
 
-float ScopeTraceBuffer::ringHue (const std::vector<float>& trace, int windowEnd, int oldest, double sampleRate)
+float ScopeTraceBuffer::windowHue (const ScopeTrace& trace, int validEnd, int centre, double sampleRate)
+{
+    constexpr int size = SpectralCentroid::size;
+    const int windowStart = centre - size / 2;
+
+    for (int k = 0; k < size; ++k)
+    {
+        const int at = windowStart + k;
+        hueWindow[(size_t) k] = at >= 0 && at < validEnd ? trace[(size_t) at] : 0.0f;
+    }
+
+    return centroid.computeHue (hueWindow.data(), size, size / 2, sampleRate);
+}
+
+float ScopeTraceBuffer::ringHue (const ScopeTrace& trace, int windowEnd, int oldest, double sampleRate)
 {
     constexpr int size = SpectralCentroid::size;
     const int windowStart = windowEnd - size;
@@ -332,7 +345,7 @@ int ScopeTraceBuffer::rotateForOffset (double newOffsetBeats, const Timing& timi
 
     for (auto* v : { &primaryTrace, &secondaryTrace, &ghostPrimaryTrace, &ghostSecondaryTrace, &primaryHue, &secondaryHue })
         if ((int) v->size() == traceLength)
-            rotateLeft (*v, g);
+            v->rotateLeft ((size_t) g);
 
     writePosition = wrap (writePosition - g, traceLength);
     loopStartPosition = wrap (loopStartPosition - g, traceLength);
@@ -342,31 +355,10 @@ int ScopeTraceBuffer::rotateForOffset (double newOffsetBeats, const Timing& timi
     return g;
 }
 
-void ScopeTraceBuffer::rotateLeft (std::vector<float>& v, int g)
-{
-    // A drag rotates every trace on each frame by a small amount one way or the other: moving
-    // the short part aside and the long one in a single block copy is several times faster
-    // than std::rotate's element swaps over a window of some megabytes.
-    const size_t n = v.size(), left = (size_t) g, right = n - left;
-    float* d = v.data();
-    if (left <= right)
-    {
-        rotateScratch.assign (d, d + left);
-        std::memmove (d, d + left, right * sizeof (float));
-        std::copy (rotateScratch.begin(), rotateScratch.end(), d + right);
-    }
-    else
-    {
-        rotateScratch.assign (d + left, d + n);
-        std::memmove (d + right, d, left * sizeof (float));
-        std::copy (rotateScratch.begin(), rotateScratch.end(), d);
-    }
-}
-
 void ScopeTraceBuffer::clear()
 {
     for (auto* v : { &primaryTrace, &secondaryTrace, &ghostPrimaryTrace, &ghostSecondaryTrace, &primaryHue, &secondaryHue })
-        std::fill (v->begin(), v->end(), 0.0f);
+        v->fill (0, v->size(), 0.0f);
 
     huePosition = writePosition = drawnEnd = loopStartPosition = loopLengthSamples = validSamples = 0;
     provisionalHueEnd = 0;

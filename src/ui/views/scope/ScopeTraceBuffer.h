@@ -7,6 +7,7 @@
 #include "dsp/SampleFifo.h"
 #include "dsp/SpectralCentroid.h"
 #include "ui/views/scope/ChannelTransform.h"
+#include "ui/views/scope/ScopeTrace.h"
 #include "ui/views/scope/ScopeTimebase.h"
 
 /** The oscilloscope's traces without any drawing: fills the live and ghost trace buffers from
@@ -100,9 +101,9 @@ public:
     std::array<Range, 2> loopBlankRanges() const noexcept;
 
     //============================================================================== the traces
-    std::vector<float> primaryTrace, secondaryTrace;
-    std::vector<float> ghostPrimaryTrace, ghostSecondaryTrace;
-    std::vector<float> primaryHue, secondaryHue;
+    ScopeTrace primaryTrace, secondaryTrace;
+    ScopeTrace ghostPrimaryTrace, ghostSecondaryTrace;
+    ScopeTrace primaryHue, secondaryHue;
     int traceLength = 0;
     int huePosition = 0;        // first position whose hue is not computed yet
     int writePosition = 0;      // next position to be written
@@ -115,7 +116,6 @@ public:
 
 private:
     void resizeTraces (int newLength);
-    void rotateLeft (std::vector<float>& v, int g);
     void processHostPlaying (int count, const History& live, const History& ghost, const Timing& timing,
                              const Transport& transport, const Options& options, Canvas& canvas);
     void processFreeRunning (int count, const History& live, const History& ghost, const Timing& timing,
@@ -123,7 +123,7 @@ private:
     void finishDivision (int old, int end, int count, int base, const History& live, const History& ghost,
                          const Timing& timing, const Options& options, Canvas& canvas);
     void updateHostLoop (const Transport& transport, const Timing& timing, double beats, double samplesPerBeat) noexcept;
-    void transformInto (std::vector<float>& out1, std::vector<float>& out2, ChannelTransform::Followers& followers,
+    void transformInto (ScopeTrace& out1, ScopeTrace& out2, ChannelTransform::Followers& followers,
                         int firstPosition, int count, int historyIndex, const History& history, int channelMode) noexcept;
     void transformLive (int firstPosition, int count, int historyIndex, const History& live, int channelMode) noexcept;
     void transformGhostSamples (int firstPosition, int count, int historyIndex, const History& ghost, int channelMode) noexcept;
@@ -132,12 +132,13 @@ private:
     /** Hues of the blocks of [from, to), from windows within the valid positions [0, validEnd). */
     void colourBlocks (int from, int to, int validEnd, double sampleRate);
     void computeRingHues (int first, int count, double sampleRate);
-    float ringHue (const std::vector<float>& trace, int windowEnd, int oldest, double sampleRate);
+    float ringHue (const ScopeTrace& trace, int windowEnd, int oldest, double sampleRate);
+    /** The centroid's hue of the window centred on centre, positions outside [0, validEnd) read as 0. */
+    float windowHue (const ScopeTrace& trace, int validEnd, int centre, double sampleRate);
 
     ChannelTransform::Followers liveFollower, ghostFollower;
     SpectralCentroid centroid;
     std::vector<float> hueWindow = std::vector<float> ((size_t) SpectralCentroid::size);
-    std::vector<float> rotateScratch;
     int provisionalHueEnd = 0;  // HOST hues below this were made from a window padded with zeros
     bool hasPlayed = false;
 

@@ -2,16 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "ui/views/CachedLayer.h"
 
 namespace
 {
 /** The smallest and largest sample of one column (SIMD: a full redraw reads every sample). */
-juce::Range<float> columnRange (const std::vector<float>& trace, int start, int end) noexcept
+juce::Range<float> columnRange (const ScopeTrace& trace, int start, int end) noexcept
 {
-    return juce::FloatVectorOperations::findMinAndMax (trace.data() + start, end - start);
+    return trace.findMinAndMax ((size_t) start, (size_t) end);
 }
 
 juce::uint8 alphaByte (float alphaFactor, float brightness) noexcept
@@ -27,6 +26,7 @@ bool ScopeTraceLayer::prepare (juce::Rectangle<int> bounds)
     if (bounds.getWidth() <= 0 || bounds.getHeight() <= 0)
     {
         image = {};
+        ring = {};
         return false;
     }
 
@@ -37,10 +37,11 @@ bool ScopeTraceLayer::prepare (juce::Rectangle<int> bounds)
 
     if (backdrop.isValid() && composite.getBounds() != image.getBounds())
         composite = juce::Image (juce::Image::RGB, bounds.getWidth(), bounds.getHeight(), false, juce::NativeImageType());
+    ring = { bounds.getWidth(), 0 };
     compositeStale = true;
     exact = true;
     columnDrift = 0.0;
-    backdropColumnKeys.clear();
+    forgetBackdropColumns();
     return true;
 }
 
@@ -83,7 +84,7 @@ bool ScopeTraceLayer::shiftPicture (const ScopeTraceBuffer& traces, const Style&
     const int exposedEnd = cols.c1;
 
     moveColumns (k, cols.c0, cols.c1);
-    image.clear ({ cols.c0, 0, cols.c1 - cols.c0, h });
+    clearColumns (cols.c0, cols.c1);
 
     const int drawnColumns = (int) juce::jlimit (0.0, (double) w, std::ceil ((double) (traces.drawnEnd - vis.start) / samplesPerColumn));
     cols.c1 = juce::jmin (cols.c1, drawnColumns);
@@ -95,153 +96,18 @@ bool ScopeTraceLayer::shiftPicture (const ScopeTraceBuffer& traces, const Style&
     return true;
 }
 
-void ScopeTraceLayer::moveColumns (int k, int exposedC0, int exposedC1)
-{
-    const int w = image.getWidth(), h = image.getHeight();
-    const bool compose = hasComposite() && ! compositeStale
-                         && backdrop.getBounds().contains (deviceBounds.withWidth (w).withHeight (h));
-    if (! compose)
-    {
-        if (k > 0)
-            image.moveImageSection (0, 0, k, 0, w - k, h);
-        else
-            image.moveImageSection (-k, 0, 0, 0, w + k, h);
-        compositeStale = hasComposite();
-        return;
-    }
-
-    const juce::Image::BitmapData traceData (image, juce::Image::BitmapData::readWrite);
-    const juce::Image::BitmapData out (composite, juce::Image::BitmapData::readWrite);
-    const juce::Image::BitmapData under (backdrop, deviceBounds.getX(), deviceBounds.getY(), w, h,
-                                         juce::Image::BitmapData::readOnly);
-    if ((int) backdropColumnKeys.size() != w)
-        makeBackdropColumnKeys (under, w, h);
-
-    // Where the grid under a kept column is the same as under the column it came from (all but
-    // the vertical lines), the composite moves with the traces; only the others are composed.
-    const int from = k > 0 ? k : 0, to = k > 0 ? w : w + k, dest = k > 0 ? 0 : -k;
-    const int keptC0 = exposedC0 > 0 ? 0 : exposedC1;
-    const int keptC1 = exposedC0 > 0 ? exposedC0 : w;
-    recomposeRuns.clear();
-    for (int x = keptC0; x < keptC1; ++x)
-    {
-        if (backdropColumnKeys[(size_t) x] == backdropColumnKeys[(size_t) (x + k)])
-            continue;
-        if (! recomposeRuns.empty() && recomposeRuns.back().getEnd() == x)
-            recomposeRuns.back().setEnd (x + 1);
-        else
-            recomposeRuns.push_back ({ x, x + 1 });
-    }
-
-    for (int y = 0; y < h; ++y)
-    {
-        auto* row = traceData.getLinePointer (y);
-        std::memmove (row + dest * traceData.pixelStride, row + from * traceData.pixelStride,
-                      (size_t) ((to - from) * traceData.pixelStride));
-        auto* outRow = out.getLinePointer (y);
-        std::memmove (outRow + dest * out.pixelStride, outRow + from * out.pixelStride, (size_t) ((to - from) * out.pixelStride));
-
-        for (const auto& r : recomposeRuns)
-            composeRow (out.getPixelPointer (r.getStart(), y), under.getPixelPointer (r.getStart(), y),
-                        traceData.getPixelPointer (r.getStart(), y), r.getLength(), out.pixelStride, under.pixelStride,
-                        traceData.pixelStride);
-    }
-}
-
-void ScopeTraceLayer::makeBackdropColumnKeys (const juce::Image::BitmapData& under, int w, int h)
-{
-    // A 64-bit hash of each column's pixels (FNV-1a): equal keys stand for equal columns.
-    backdropColumnKeys.assign ((size_t) w, 0xcbf29ce484222325ull);
-    for (int y = 0; y < h; ++y)
-    {
-        const auto* p = under.getLinePointer (y);
-        for (int x = 0; x < w; ++x, p += under.pixelStride)
-        {
-            auto& key = backdropColumnKeys[(size_t) x];
-            for (int i = 0; i < juce::jmin (3, under.pixelStride); ++i)
-                key = (key ^ p[i]) * 0x100000001b3ull;
-        }
-    }
-}
-
 void ScopeTraceLayer::clearAll()
 {
     if (image.isValid())
         image.clear (image.getBounds());
+    ring.start = 0;
     compositeStale = true;
 }
 
-void ScopeTraceLayer::setBackdrop (const juce::Image& opaqueBackdrop)
+void ScopeTraceLayer::clearColumns (int c0, int c1)
 {
-    backdrop = opaqueBackdrop;
-    backdropColumnKeys.clear();
-    if (backdrop.isNull())
-        composite = {};
-    else if (image.isValid() && composite.getBounds() != image.getBounds())
-        composite = juce::Image (juce::Image::RGB, image.getWidth(), image.getHeight(), false, juce::NativeImageType());
-    compositeStale = true;
-}
-
-void ScopeTraceLayer::recompose (int c0, int c1)
-{
-    if (! hasComposite() || compositeStale || c1 <= c0)
-        return;
-
-    const int h = composite.getHeight();
-    const juce::Rectangle<int> underneath (deviceBounds.getX() + c0, deviceBounds.getY(), c1 - c0, h);
-
-    if (! backdrop.getBounds().contains (underneath))
-    {
-        juce::Graphics g (composite);
-        g.reduceClipRegion (c0, 0, c1 - c0, h);
-        g.drawImageAt (backdrop, -deviceBounds.getX(), -deviceBounds.getY());
-        g.drawImageAt (image, 0, 0);
-        return;
-    }
-
-    // Most trace pixels are empty: each row is copied from the backdrop and only the drawn
-    // pixels are blended, which costs far less than blending the whole image.
-    const juce::Image::BitmapData out (composite, c0, 0, c1 - c0, h, juce::Image::BitmapData::writeOnly);
-    const juce::Image::BitmapData under (backdrop, underneath.getX(), underneath.getY(), c1 - c0, h,
-                                         juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData traces (image, c0, 0, c1 - c0, h, juce::Image::BitmapData::readOnly);
-    const int w = c1 - c0;
-
-    for (int y = 0; y < h; ++y)
-        composeRow (out.getLinePointer (y), under.getLinePointer (y), traces.getLinePointer (y), w, out.pixelStride,
-                    under.pixelStride, traces.pixelStride);
-}
-
-void ScopeTraceLayer::composeRow (juce::uint8* d, const juce::uint8* b, const juce::uint8* t, int w, int outStride,
-                                  int underStride, int traceStride) noexcept
-{
-    if (w <= 0)
-        return;
-
-    if (outStride == underStride)
-        std::memcpy (d, b, (size_t) (w * outStride));
-    else
-        for (int x = 0; x < w; ++x)
-            reinterpret_cast<juce::PixelRGB*> (d + x * outStride)->set (*reinterpret_cast<const juce::PixelRGB*> (b + x * underStride));
-
-    for (int x = 0; x < w; ++x)
-    {
-        // Runs of four empty pixels are passed over in one test.
-        if (x + 4 <= w && traceStride == 4)
-        {
-            juce::uint64 pair[2];
-            std::memcpy (pair, t + x * 4, sizeof (pair));
-            if ((pair[0] | pair[1]) == 0)
-            {
-                x += 3;
-                continue;
-            }
-        }
-
-        const auto& src = *reinterpret_cast<const juce::PixelARGB*> (t + x * traceStride);
-        if (src.getAlpha() != 0)
-            reinterpret_cast<juce::PixelRGB*> (d + x * outStride)->blend (src);
-    }
+    const int h = image.getHeight();
+    ring.forEachPiece (c0, c1, [&] (int, int stored, int n) { image.clear ({ stored, 0, n, h }); });
 }
 
 juce::Colour ScopeTraceLayer::traceColour (juce::Colour base, float alphaFactor, float brightness) noexcept
@@ -289,7 +155,7 @@ void ScopeTraceLayer::drawNewSegments (const ScopeTraceBuffer& traces, const Sty
     if (cols.isEmpty())
         return;
 
-    image.clear ({ cols.c0, 0, cols.c1 - cols.c0, image.getHeight() });
+    clearColumns (cols.c0, cols.c1);
     drawKinds (traces, style, cols, to);
     // Bars two pixels wide and the envelope's stroke reach one column past the range.
     recompose (juce::jmax (0, cols.c0 - 1), juce::jmin (image.getWidth(), cols.c1 + 1));
@@ -303,7 +169,8 @@ void ScopeTraceLayer::drawKinds (const ScopeTraceBuffer& traces, const Style& st
     const bool spectral = style.spectralColouring && ! traces.primaryHue.empty();
     const int n = traces.traceLength;
 
-    juce::Graphics g (image);
+    // Bars two pixels wide and the envelope's stroke reach a column or two past the range.
+    ScopeRingPainter g (image, ring, cols.c0 - 2, cols.c1 + 2);
     static const std::vector<int> defaultOrder { 0, 1, 2 };
 
     for (int kind : (style.order != nullptr ? *style.order : defaultOrder))
@@ -337,7 +204,7 @@ void ScopeTraceLayer::drawKinds (const ScopeTraceBuffer& traces, const Style& st
     }
 }
 
-void ScopeTraceLayer::drawEnvelope (juce::Graphics& g, const std::vector<float>& trace, int traceLength,
+void ScopeTraceLayer::drawEnvelope (ScopeRingPainter& g, const ScopeTrace& trace, int traceLength,
                                     const ScopeGeometry::Lane& lane, juce::Colour colour, const Columns& cols, int to,
                                     float verticalScale)
 {
@@ -368,7 +235,7 @@ void ScopeTraceLayer::drawEnvelope (juce::Graphics& g, const std::vector<float>&
     fillAndStrokeEnvelope (g, tops, bottoms);
 }
 
-void ScopeTraceLayer::fillAndStrokeEnvelope (juce::Graphics& g, const std::vector<juce::Point<float>>& tops,
+void ScopeTraceLayer::fillAndStrokeEnvelope (ScopeRingPainter& g, const std::vector<juce::Point<float>>& tops,
                                              const std::vector<juce::Point<float>>& bottoms)
 {
     // The outline (tops left to right, bottoms back) is filled and stroked in runs of columns.
@@ -414,7 +281,7 @@ void ScopeTraceLayer::fillAndStrokeEnvelope (juce::Graphics& g, const std::vecto
     g.strokePath (ends, stroke);
 }
 
-void ScopeTraceLayer::drawSpectralBars (juce::Graphics& g, const std::vector<float>& trace, const std::vector<float>& hue,
+void ScopeTraceLayer::drawSpectralBars (ScopeRingPainter& g, const ScopeTrace& trace, const ScopeTrace& hue,
                                         int traceLength, const ScopeGeometry::Lane& lane, float alphaFactor,
                                         const Columns& cols, const Style& style)
 {
@@ -464,7 +331,7 @@ void ScopeTraceLayer::clearTraceColumns (const ScopeTraceBuffer& traces, const S
     const auto cols = columnsFor (traces, style, from, to, false);
     if (! cols.isEmpty())
     {
-        image.clear ({ cols.c0, 0, cols.c1 - cols.c0, image.getHeight() });
+        clearColumns (cols.c0, cols.c1);
         recompose (cols.c0, cols.c1);
     }
 }
@@ -489,6 +356,16 @@ void ScopeTraceLayer::draw (juce::Graphics& g, float scale, juce::Point<float> p
 
     juce::Graphics::ScopedSaveState state (g);
     g.addTransform (CachedLayer::layerTransform (scale, phase).inverted());
+    const auto& picture = hasComposite() ? composite : image;
+    const int left = deviceBounds.getX();
+
     g.reduceClipRegion (deviceBounds);
-    g.drawImageAt (hasComposite() ? composite : image, deviceBounds.getX(), deviceBounds.getY());
+
+    // Each stretch as an image of its own width: however the clip rounds, none of it can land
+    // beside its place.
+    ring.forEachPiece (0, ring.width, [&] (int logical, int stored, int w)
+    {
+        const auto stretch = ring.start == 0 ? picture : picture.getClippedImage ({ stored, 0, w, picture.getHeight() });
+        g.drawImageAt (stretch, left + logical, deviceBounds.getY());
+    });
 }

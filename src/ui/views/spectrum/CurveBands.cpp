@@ -2,21 +2,36 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+/** What a rectangle of its own costs the window system (a blit and a round trip), counted as
+    pixels painted. */
+constexpr juce::int64 rectangleCost = 8192;
+} // namespace
 
 CurveBands::CurveBands (juce::Rectangle<int> plotBounds)
     : plot (plotBounds),
-      columns ((size_t) std::max (0, (plotBounds.getWidth() + columnWidth - 1) / columnWidth))
+      numColumns ((size_t) std::max (0, (plotBounds.getWidth() + columnWidth - 1) / columnWidth))
 {
+}
+
+CurveBands::Curve& CurveBands::beginCurve()
+{
+    curves.push_back ({ std::vector<Span> (numColumns), 0 });
+    return curves.back();
 }
 
 void CurveBands::addSegment (juce::Point<float> a, juce::Point<float> b)
 {
-    if (columns.empty() || ! std::isfinite (a.x + a.y + b.x + b.y))
+    if (numColumns == 0 || curves.empty() || ! std::isfinite (a.x + a.y + b.x + b.y))
         return;
 
     const auto columnOf = [this] (float x)
     {
-        return std::clamp ((int) std::floor ((x - (float) plot.getX()) / (float) columnWidth), 0, (int) columns.size() - 1);
+        return std::clamp ((int) std::floor ((x - (float) plot.getX()) / (float) columnWidth), 0, (int) numColumns - 1);
     };
 
     const int first = columnOf (std::min (a.x, b.x));
@@ -24,9 +39,17 @@ void CurveBands::addSegment (juce::Point<float> a, juce::Point<float> b)
     const float top = std::min (a.y, b.y);
     const float bottom = std::max (a.y, b.y);
 
+    auto& curve = curves.back();
+    for (const float v : { a.x, a.y, b.x, b.y })
+    {
+        std::uint32_t bits = 0;
+        std::memcpy (&bits, &v, sizeof (bits));
+        curve.fingerprint = (((curve.fingerprint << 5) | (curve.fingerprint >> 59)) ^ bits) * 0x9e3779b97f4a7c15ull;
+    }
+
     for (int c = first; c <= last; ++c)
     {
-        auto& span = columns[(size_t) c];
+        auto& span = curve.columns[(size_t) c];
         span.top = std::min (span.top, top);
         span.bottom = std::max (span.bottom, bottom);
     }
@@ -34,9 +57,9 @@ void CurveBands::addSegment (juce::Point<float> a, juce::Point<float> b)
 
 void CurveBands::addPath (const juce::Path& path, juce::Point<float> offset)
 {
+    beginCurve();
     juce::Path::Iterator it (path);
     juce::Point<float> start, previous;
-    bool closed = false;
 
     while (it.next())
     {
@@ -67,16 +90,17 @@ void CurveBands::addPath (const juce::Path& path, juce::Point<float> offset)
                 break;
             case juce::Path::Iterator::closePath:
                 previous = start;
-                closed = true;
                 break;
             default:
                 break;
         }
     }
 
-    // The renderer's fill of a closed path also touches the scan line at the top of the path's
-    // bounds faintly along its whole width, so that line counts as part of the curve.
-    if (closed && ! path.isEmpty())
+    // The renderer's fill or stroke of a path also touches the scan line at the top of the
+    // path's bounds faintly along its whole width, and can leave such a faint line below a
+    // peak, up to the curve's next crossing: from that top line down to the curve counts as
+    // part of the curve.
+    if (! path.isEmpty())
     {
         const auto bounds = path.getBounds() + offset;
         addSegment ({ bounds.getX(), bounds.getY() - 1.0f }, { bounds.getRight(), bounds.getY() + 1.0f });
@@ -85,41 +109,112 @@ void CurveBands::addPath (const juce::Path& path, juce::Point<float> offset)
 
 void CurveBands::addFullHeight (float fromX, float toX)
 {
+    beginCurve();
     addSegment ({ fromX, (float) plot.getY() }, { toX, (float) plot.getBottom() });
 }
 
 juce::RectangleList<int> CurveBands::differingArea (const CurveBands& other, int margin) const
 {
     juce::RectangleList<int> area;
-    if (other.plot != plot || other.columns.size() != columns.size())
+    if (other.plot != plot || other.numColumns != numColumns || other.curves.size() != curves.size())
     {
         area.add (plot);
         return area;
     }
 
-    // Every rectangle costs the window system a blit of its own and a round trip, so neighbouring
-    // columns are joined into a few wider ones; what that adds is grid that is copied again.
-    const size_t perGroup = std::max<size_t> (1, (columns.size() + maxRectangles - 1) / maxRectangles);
-
-    for (size_t first = 0; first < columns.size(); first += perGroup)
+    // The span that either picture of a changed curve takes in each column that holds any.
+    struct Column
     {
+        int index;
         Span span;
-        const size_t end = std::min (columns.size(), first + perGroup);
-        for (size_t c = first; c < end; ++c)
-        {
-            span.top = std::min ({ span.top, columns[c].top, other.columns[c].top });
-            span.bottom = std::max ({ span.bottom, columns[c].bottom, other.columns[c].bottom });
-        }
-
-        if (span.isEmpty())
+    };
+    std::vector<Span> joined (numColumns);
+    for (size_t k = 0; k < curves.size(); ++k)
+    {
+        const auto& now = curves[k];
+        const auto& then = other.curves[k];
+        if (now.fingerprint == then.fingerprint && now.columns == then.columns)
             continue;
 
-        const int x = plot.getX() + (int) first * columnWidth;
-        const int right = plot.getX() + (int) end * columnWidth;
+        for (size_t c = 0; c < numColumns; ++c)
+        {
+            joined[c].top = std::min ({ joined[c].top, now.columns[c].top, then.columns[c].top });
+            joined[c].bottom = std::max ({ joined[c].bottom, now.columns[c].bottom, then.columns[c].bottom });
+        }
+    }
+
+    std::vector<Column> spans;
+    for (size_t c = 0; c < numColumns; ++c)
+        if (! joined[c].isEmpty())
+            spans.push_back ({ (int) c, joined[c] });
+
+    const auto rectangleOver = [&] (size_t first, size_t last, Span span)
+    {
+        const int x = plot.getX() + spans[first].index * columnWidth - margin;
+        const int right = plot.getX() + (spans[last].index + 1) * columnWidth + margin;
         const int top = (int) std::floor (span.top) - margin;
         const int bottom = (int) std::ceil (span.bottom) + margin;
-        const juce::Rectangle<int> r (x - margin, top, right - x + 2 * margin, bottom - top);
-        area.add (r.getIntersection (plot));
+        return juce::Rectangle<int> (x, top, right - x, bottom - top).getIntersection (plot);
+    };
+
+    // The same rectangle's area, without building it: this runs in the search's inner loop.
+    const auto areaOver = [&] (size_t first, size_t last, const Span& span)
+    {
+        const int x = std::max (plot.getX(), plot.getX() + spans[first].index * columnWidth - margin);
+        const int right = std::min (plot.getRight(), plot.getX() + (spans[last].index + 1) * columnWidth + margin);
+        const int top = std::max (plot.getY(), (int) std::floor (span.top) - margin);
+        const int bottom = std::min (plot.getBottom(), (int) std::ceil (span.bottom) + margin);
+        return (juce::int64) std::max (0, right - x) * std::max (0, bottom - top);
+    };
+
+    // Every rectangle costs the window system a blit of its own and a round trip, so the columns
+    // are joined into at most maxRectangles runs: the split with the least area painted (each
+    // rectangle counted with its own cost) comes from dynamic programming over the runs' last
+    // columns. cost[k][j] covers the first j columns with at most k rectangles.
+    const size_t n = spans.size();
+    constexpr auto unreachable = std::numeric_limits<juce::int64>::max() / 2;
+    std::vector<std::vector<juce::int64>> cost (maxRectangles + 1, std::vector<juce::int64> (n + 1, unreachable));
+    std::vector<std::vector<size_t>> runStart (maxRectangles + 1, std::vector<size_t> (n + 1, n + 1));
+    cost[0][0] = 0;
+
+    for (size_t k = 1; k <= maxRectangles; ++k)
+    {
+        cost[k] = cost[k - 1];  // fewer rectangles do too; runStart n + 1 marks that
+        for (size_t j = 1; j <= n; ++j)
+        {
+            Span span;
+            for (size_t i = j; i-- > 0;)
+            {
+                span.top = std::min (span.top, spans[i].span.top);
+                span.bottom = std::max (span.bottom, spans[i].span.bottom);
+                if (cost[k - 1][i] >= unreachable)
+                    continue;
+
+                const auto total = cost[k - 1][i] + areaOver (i, j - 1, span) + rectangleCost;
+                if (total < cost[k][j])
+                {
+                    cost[k][j] = total;
+                    runStart[k][j] = i;
+                }
+            }
+        }
+    }
+
+    size_t j = n;
+    for (size_t k = maxRectangles; k > 0 && j > 0; --k)
+    {
+        const size_t i = runStart[k][j];
+        if (i > n)
+            continue;  // this many rectangles were not needed
+
+        Span span;
+        for (size_t c = i; c < j; ++c)
+        {
+            span.top = std::min (span.top, spans[c].span.top);
+            span.bottom = std::max (span.bottom, spans[c].span.bottom);
+        }
+        area.add (rectangleOver (i, j - 1, span));
+        j = i;
     }
 
     return area;

@@ -314,6 +314,30 @@ TEST (OscilloscopeRender, OffsetDragMovesThePictureAsAFullRedrawWould)
         f.view.mouseDrag (s.alt (x, true));  // the same place again keeps the redrawn picture
     }
 
+    // Long steps with the host playing on, so that the picture's start column and the traces'
+    // start go round more than once, and new audio is drawn across both seams.
+    int columnsMoved = 0;
+    for (float step : { 300.0f, 300.0f, 300.0f, 300.0f, 280.0f, -170.0f, -170.0f })
+    {
+        const int startBefore = f.view.getTraceLayer().getRing().start;
+        x += step;
+        f.view.mouseDrag (s.alt (x, true));
+        f.playHost (f.samplesPushed + 960, drums);
+        s.paint();
+        ASSERT_FALSE (f.view.getTraceLayer().isExact()) << "a drag frame shifts the picture";
+        const int w = f.view.getTraceLayer().getRing().width;
+        columnsMoved += std::abs ((f.view.getTraceLayer().getRing().start - startBefore + w + w / 2) % w - w / 2);
+    }
+    ASSERT_GT (columnsMoved, plot.getWidth()) << "the start went round";
+    {
+        const auto moved = s.paint();
+        const auto redrawn = s.paintRedrawn();
+        EXPECT_LT (differingPixels (moved, redrawn, inside, 24), area / 200) << "after going round";
+        EXPECT_LT (differingPixels (moved, redrawn, inside, 96), area / 400) << "after going round";
+        keep (moved.getClippedImage ({ 80, 40, 1200, 600 }), "drag-round-x2");
+        keep (redrawn.getClippedImage ({ 80, 40, 1200, 600 }), "drag-round-redrawn-x2");
+    }
+
     // The next drag frames go on from a moved picture; a pointer at rest gets the exact one.
     x += 5.0f;
     f.view.mouseDrag (s.alt (x, true));
