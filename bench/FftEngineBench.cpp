@@ -1,12 +1,14 @@
 // FftEngine::process at the analyser's sizes, with and without one-third-octave smoothing, on
 // the FFT back end this executable was built with (the build compiles it once per back end).
-// Every allocation during process is counted; a run that allocates reports an error. With FFTW,
-// the engine runs once the planner thread has measured its size, the two bare measured real
-// transforms a frame needs run beside it (BM_BareFftwPair), and each engine run reports its time
-// as a multiple of that pair ("x bare pair").
+// Every allocation during process is counted; a run that allocates reports an error. "frame us"
+// is the median frame. With FFTW, the engine runs once the planner thread has measured its size;
+// each chunk of engine frames is followed by as many runs of the two bare measured real
+// transforms a frame needs, and "x bare pair" is the median over the chunks of the engine's time
+// as a multiple of the pair's, with its quartiles beside it (BM_BareFftwPair times the pair alone).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -15,6 +17,7 @@
 
 #include "dsp/FftEngine.h"
 #include "dsp/FftPlanner.h"
+#include "dsp/OctaveSmoothingStrategy.h"
 
 #if JUCE_DSP_USE_STATIC_FFTW
  #include <fftw3.h>
@@ -51,20 +54,6 @@ namespace
             fftwf_execute (plan);
         }
 
-        /** Seconds per pair over enough pairs for a steady figure. */
-        double secondsPerPair()
-        {
-            const int pairs = std::max (20, (1 << 22) / size);
-            run();
-            const auto start = std::chrono::steady_clock::now();
-            for (int i = 0; i < pairs; ++i)
-            {
-                run();
-                benchmark::DoNotOptimize (output);
-            }
-            return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count() / pairs;
-        }
-
         int size;
         float* input = nullptr;
         fftwf_complex* output = nullptr;
@@ -83,6 +72,36 @@ namespace
     {
         if (juce::String (RealFft::getBackEndName()) == "FFTW" && ! planner().waitUntilMeasured (order, 60000))
             state.SkipWithError ("the planner did not measure the size");
+    }
+}
+
+namespace
+{
+    /** The middle value, or the mean of the middle two. */
+    double median (std::vector<double> values)
+    {
+        if (values.empty())
+            return 0.0;
+        std::sort (values.begin(), values.end());
+        const size_t mid = values.size() / 2;
+        return values.size() % 2 != 0 ? values[mid] : 0.5 * (values[mid - 1] + values[mid]);
+    }
+
+    double quantile (std::vector<double> values, double q)
+    {
+        if (values.empty())
+            return 0.0;
+        std::sort (values.begin(), values.end());
+        return values[(size_t) std::lround (q * (double) (values.size() - 1))];
+    }
+
+    template <typename Work>
+    double secondsPerRun (int runs, Work&& work)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < runs; ++i)
+            work();
+        return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count() / runs;
     }
 }
 
@@ -109,27 +128,53 @@ static void BM_FftEngineProcess (benchmark::State& state)
     waitForMeasuredPlans (state, order);
 
     int start = 0;
-    benchAllocations::count = 0;
-    benchAllocations::counting = true;
-    const auto begin = std::chrono::steady_clock::now();
-    for (auto _ : state)
+    auto frame = [&]
     {
         engine.process (left, right, start, primary, secondary);
         start = (start + n / 4) & (n - 1);
         benchmark::DoNotOptimize (primary.data());
         benchmark::ClobberMemory();
-    }
-    const double secondsPerFrame = std::chrono::duration<double> (std::chrono::steady_clock::now() - begin).count()
-                                   / (double) std::max<benchmark::IterationCount> (1, state.iterations());
-    benchAllocations::counting = false;
+    };
 
-    state.counters["allocs/frame"] = benchmark::Counter ((double) benchAllocations::count.load() / (double) state.iterations());
 #if JUCE_DSP_USE_STATIC_FFTW
-    state.counters["x bare pair"] = secondsPerFrame / BareFftwPair (n, FFTW_MEASURE).secondsPerPair();
-#else
-    juce::ignoreUnused (secondsPerFrame);
+    BareFftwPair bare (n, FFTW_MEASURE);
+    auto barePair = [&]
+    {
+        bare.run();
+        benchmark::DoNotOptimize (bare.output);
+        benchmark::ClobberMemory();
+    };
 #endif
-    state.SetLabel (RealFft::getBackEndName());
+
+    // Each iteration is a chunk of a few milliseconds of engine frames and, right after it, as many
+    // bare pairs: a loaded machine slows both halves of a chunk alike, and the median over the
+    // chunks leaves out the ones a burst of load hit.
+    const int framesPerChunk = std::max (8, (1 << 20) / n);
+    std::vector<double> frameSeconds, pairSeconds, ratios;
+    frame();
+    benchAllocations::count = 0;
+    for (auto _ : state)
+    {
+        benchAllocations::counting = true;
+        const double engineSeconds = secondsPerRun (framesPerChunk, frame);
+        benchAllocations::counting = false;
+        frameSeconds.push_back (engineSeconds);
+#if JUCE_DSP_USE_STATIC_FFTW
+        pairSeconds.push_back (secondsPerRun (framesPerChunk, barePair));
+        ratios.push_back (engineSeconds / pairSeconds.back());
+#endif
+    }
+
+    const double frames = (double) framesPerChunk * (double) std::max<benchmark::IterationCount> (1, state.iterations());
+    state.counters["allocs/frame"] = benchmark::Counter ((double) benchAllocations::count.load() / frames);
+    state.counters["frame us"] = 1.0e6 * median (frameSeconds);
+#if JUCE_DSP_USE_STATIC_FFTW
+    state.counters["pair us"] = 1.0e6 * median (pairSeconds);
+    state.counters["x bare pair"] = median (ratios);
+    state.counters["x q1"] = quantile (ratios, 0.25);
+    state.counters["x q3"] = quantile (ratios, 0.75);
+#endif
+    state.SetLabel ((juce::String (RealFft::getBackEndName()) + ", " + juce::String (framesPerChunk) + " frames an iteration").toStdString());
     if (benchAllocations::count.load() > 0)
         state.SkipWithError ("FftEngine::process allocated");
 }
@@ -137,7 +182,29 @@ static void BM_FftEngineProcess (benchmark::State& state)
 BENCHMARK (BM_FftEngineProcess)
     ->ArgNames ({ "order", "smoothing" })
     ->ArgsProduct ({ { 11, 13, 16 }, { 0, 1 } })
-    ->Unit (benchmark::kMicrosecond);
+    ->MinTime (1.0)
+    ->Unit (benchmark::kMillisecond);
+
+// The smoothing of one spectrum alone: its share of a frame, without the load-dependent transforms.
+static void BM_OctaveSmoothing (benchmark::State& state)
+{
+    const int numBins = (1 << ((int) state.range (0) - 1)) + 1;
+    OctaveSmoothingStrategy strategy (1.1224620f);
+    strategy.prepare (numBins, 48000.0, 2 * (numBins - 1));
+
+    std::vector<float> values ((size_t) numBins), scratch ((size_t) numBins);
+    for (int i = 0; i < numBins; ++i)
+        values[(size_t) i] = -60.0f + 20.0f * std::sin (0.01f * (float) i);
+    for (auto _ : state)
+    {
+        strategy.apply (values, scratch);
+        benchmark::DoNotOptimize (values.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["per bin"] = benchmark::Counter ((double) numBins, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert) ;
+}
+
+BENCHMARK (BM_OctaveSmoothing)->ArgName ("order")->Arg (13)->Arg (16)->Unit (benchmark::kMicrosecond);
 
 #if JUCE_DSP_USE_STATIC_FFTW
 static void BM_BareFftwPair (benchmark::State& state)

@@ -9,6 +9,15 @@
 #include "dsp/NoSmoothingStrategy.h"
 #include "dsp/OctaveSmoothingStrategy.h"
 
+// The per-sample and per-bin loops are built for AVX-512 and AVX2 as well as the baseline, and
+// picked at load time, as the widest vectors (and AVX-512's twice as many registers, which keep
+// the logarithm's constants out of memory) more than double their speed.
+#if defined (__GNUC__) && ! defined (__clang__) && defined (__x86_64__) && ! defined (__SANITIZE_THREAD__) && ! defined (__SANITIZE_ADDRESS__)
+ #define ORVANTIS_WIDEST_VECTORS __attribute__ ((target_clones ("avx512f", "avx2", "default")))
+#else
+ #define ORVANTIS_WIDEST_VECTORS
+#endif
+
 namespace
 {
     // N/2 times the window's coherent gain (0.35875) is N / 5.5749: a full-scale sine at a bin
@@ -65,10 +74,10 @@ void FftEngine::prepare (int newOrder, float newFloorDb)
     if (std::isfinite (newFloorDb))
         floorDb = newFloorDb;
 
-    if (primaryFft == nullptr || primaryFft->getSize() != size)
+    if (midFft == nullptr || midFft->getSize() != size)
     {
-        primaryFft = std::make_unique<RealFft> (order);
-        secondaryFft = std::make_unique<RealFft> (order);
+        midFft = std::make_unique<RealFft> (order);
+        pairFft = std::make_unique<RealFftPair> (order);
     }
 
     // Periodic form (denominator N): successive overlapping frames then tile without a seam.
@@ -84,11 +93,11 @@ void FftEngine::prepare (int newOrder, float newFloorDb)
     halfWindow.resize ((size_t) size);
     juce::FloatVectorOperations::multiply (halfWindow.data(), window.data(), 0.5f, size);  // the mid and side carry 1/2
 
+    primaryPowers.assign ((size_t) numBins, 0.0f);
+    secondaryPowers.assign ((size_t) numBins, 0.0f);
     transientMagnitudes.assign ((size_t) numBins, 0.0f);
     tonalMagnitudes.assign ((size_t) numBins, 0.0f);
-    bandWindows.resize ((size_t) numBins);
     smoothedScratch.resize ((size_t) numBins);
-    prefixSums.resize ((size_t) numBins + 1);
     tonalAverage.assign ((size_t) numBins, 0.0f);
 
     updateSlopeWeights();
@@ -109,7 +118,7 @@ void FftEngine::setSmoothing (int mode)
         default: break;
     }
 
-    smoothing->prepare (numBins, sampleRate, size, bandWindows);
+    smoothing->prepare (numBins, sampleRate, size);
 }
 
 void FftEngine::setSampleRate (double fs)
@@ -117,7 +126,7 @@ void FftEngine::setSampleRate (double fs)
     if (std::isfinite (fs) && fs > 0.0)
         sampleRate = fs;
 
-    smoothing->prepare (numBins, sampleRate, size, bandWindows);
+    smoothing->prepare (numBins, sampleRate, size);
     updateSlopeWeights();
 }
 
@@ -141,15 +150,6 @@ void FftEngine::updateSlopeWeights()
 //==============================================================================
 namespace
 {
-    /** The per-bin decibel loops. Built for AVX-512 and AVX2 as well as the baseline, and picked
-        at load time, as the widest vectors (and AVX-512's twice as many registers, which keep the
-        polynomial's constants out of memory) more than double their speed. */
-#if defined (__GNUC__) && ! defined (__clang__) && defined (__x86_64__) && ! defined (__SANITIZE_THREAD__) && ! defined (__SANITIZE_ADDRESS__)
- #define ORVANTIS_WIDEST_VECTORS __attribute__ ((target_clones ("avx512f", "avx2", "default")))
-#else
- #define ORVANTIS_WIDEST_VECTORS
-#endif
-
     struct DecibelScale
     {
         float dbPerDoubling, gainDb, floor, keep;
@@ -172,6 +172,14 @@ namespace
     {
         for (int i = 0; i < numBins; ++i)
             out[i] = averaged (magnitudes[i], 0.0f, out[i], scale);
+    }
+
+    /** From powers, so that no root is taken; the tilt is an offset in dB. */
+    ORVANTIS_WIDEST_VECTORS
+    void averagePowerDecibels (const float* powers, const float* offsets, float* out, int numBins, DecibelScale scale) noexcept
+    {
+        for (int i = 0; i < numBins; ++i)
+            out[i] = averaged (powers[i], offsets[i], out[i], scale);
     }
 
     /** From interleaved bins as powers, so that no root is taken; the tilt is an offset in dB. */
@@ -201,6 +209,13 @@ void FftEngine::spectrumToDecibels (const RealFft& transform, std::vector<float>
                              { powerDbPerDoubling, gainDb, floorDb, keep });
 }
 
+void FftEngine::powersToDecibels (const float* powers, std::vector<float>& output) const noexcept
+{
+    const float keep = std::isfinite (decay) ? juce::jlimit (0.0f, 1.0f, decay) : 0.95f;
+    const float gainDb = 20.0f * std::log10 (fullScaleSineFactor / (float) size);
+    averagePowerDecibels (powers, slopeDb.data(), output.data(), numBins, { powerDbPerDoubling, gainDb, floorDb, keep });
+}
+
 void FftEngine::process (const std::vector<float>& ring0, const std::vector<float>& ring1, int startIndex,
                          std::vector<float>& primaryDb, std::vector<float>& secondaryDb)
 {
@@ -222,14 +237,55 @@ void FftEngine::process (const std::vector<float>& ring0, const std::vector<floa
         magnitudesToDecibels (transientMagnitudes.data(), primaryDb);
         magnitudesToDecibels (tonalMagnitudes.data(), secondaryDb);
     }
+    else if (analysesMidOnly (channelMode))
+    {
+        // Both signals are the mid in mono.
+        spectrumToDecibels (*midFft, primaryDb);
+        spectrumToDecibels (*midFft, secondaryDb);
+    }
     else
     {
-        spectrumToDecibels (*primaryFft, primaryDb);
-        // Both signals are the mid in mono.
-        spectrumToDecibels (analysesMidOnly (channelMode) ? *primaryFft : *secondaryFft, secondaryDb);
+        pairFft->getPowerSpectra (primaryPowers.data(), secondaryPowers.data());
+        powersToDecibels (primaryPowers.data(), primaryDb);
+        powersToDecibels (secondaryPowers.data(), secondaryDb);
     }
 
     smoothSpectra (primaryDb, secondaryDb);
+}
+
+namespace
+{
+    // One pass per signal pair, into the interleaved input of the pair's transform: the sums,
+    // differences and window products of separate passes each went over both frames again.
+    ORVANTIS_WIDEST_VECTORS
+    void windowSumAndDifference (const float* __restrict a, const float* __restrict b, const float* __restrict w,
+                                 float* __restrict pairs, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            pairs[2 * i] = (a[i] + b[i]) * w[i];
+            pairs[2 * i + 1] = (a[i] - b[i]) * w[i];
+        }
+    }
+
+    ORVANTIS_WIDEST_VECTORS
+    void windowSum (const float* __restrict a, const float* __restrict b, const float* __restrict w,
+                    float* __restrict sum, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            sum[i] = (a[i] + b[i]) * w[i];
+    }
+
+    ORVANTIS_WIDEST_VECTORS
+    void windowEach (const float* __restrict a, const float* __restrict b, const float* __restrict w,
+                     float* __restrict pairs, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            pairs[2 * i] = a[i] * w[i];
+            pairs[2 * i + 1] = b[i] * w[i];
+        }
+    }
 }
 
 void FftEngine::windowFrame (const std::vector<float>& ring0, const std::vector<float>& ring1, int startIndex) noexcept
@@ -237,12 +293,11 @@ void FftEngine::windowFrame (const std::vector<float>& ring0, const std::vector<
     // Oldest sample first: the ring from the start index to its end, then from its beginning.
     const int start = startIndex & (size - 1);
     const int head = size - start;
-    float* primary = primaryFft->getInput();
-    float* secondary = secondaryFft->getInput();
+    float* mid = midFft->getInput();
+    float* pairs = pairFft->getInput();
     const float* a = ring0.data();
     const float* b = ring1.data();
 
-    using FVO = juce::FloatVectorOperations;
     auto eachPart = [&] (auto&& operation)
     {
         operation (0, start, head);
@@ -255,26 +310,21 @@ void FftEngine::windowFrame (const std::vector<float>& ring0, const std::vector<
         case ChannelMode::leftRight:
             eachPart ([&] (int to, int from, int n)
             {
-                FVO::multiply (primary + to, a + from, window.data() + to, n);
-                FVO::multiply (secondary + to, b + from, window.data() + to, n);
+                windowEach (a + from, b + from, window.data() + to, pairs + 2 * to, n);
             });
             break;
 
         case ChannelMode::tonalTransient:
         case ChannelMode::monoSum:
-            eachPart ([&] (int to, int from, int n) { FVO::add (primary + to, a + from, b + from, n); });
-            FVO::multiply (primary, halfWindow.data(), size);
+            eachPart ([&] (int to, int from, int n) { windowSum (a + from, b + from, halfWindow.data() + to, mid + to, n); });
             break;
 
         case ChannelMode::midSide:
         default:
             eachPart ([&] (int to, int from, int n)
             {
-                FVO::add (primary + to, a + from, b + from, n);
-                FVO::subtract (secondary + to, a + from, b + from, n);
+                windowSumAndDifference (a + from, b + from, halfWindow.data() + to, pairs + 2 * to, n);
             });
-            FVO::multiply (primary, halfWindow.data(), size);
-            FVO::multiply (secondary, halfWindow.data(), size);
             break;
     }
 }
@@ -282,16 +332,17 @@ void FftEngine::windowFrame (const std::vector<float>& ring0, const std::vector<
 void FftEngine::transformFrames() noexcept
 {
     // In TRN and mono both signals are the mid, so one transform serves both.
-    primaryFft->transform();
-    if (! analysesMidOnly (channelMode))
-        secondaryFft->transform();
+    if (analysesMidOnly (channelMode))
+        midFft->transform();
+    else
+        pairFft->transform();
 }
 
 void FftEngine::splitTonalAndTransient() noexcept
 {
     // The running average of the tilted magnitudes is the tonal part, the excess over it the
     // transient part.
-    const float* bins = primaryFft->getSpectrum();
+    const float* bins = midFft->getSpectrum();
     const float* weights = slopeWeights.data();
     float* average = tonalAverage.data();
     float* transient = transientMagnitudes.data();
@@ -314,6 +365,6 @@ void FftEngine::smoothSpectra (std::vector<float>& primaryDb, std::vector<float>
 {
     // apply may hand back the scratch vector, so the average of the next frame starts from the
     // smoothed values.
-    smoothing->apply (primaryDb, bandWindows, prefixSums, smoothedScratch);
-    smoothing->apply (secondaryDb, bandWindows, prefixSums, smoothedScratch);
+    smoothing->apply (primaryDb, smoothedScratch);
+    smoothing->apply (secondaryDb, smoothedScratch);
 }

@@ -8,6 +8,7 @@
 #include "dsp/ChannelMode.h"
 #include "dsp/ISmoothingStrategy.h"
 #include "dsp/RealFft.h"
+#include "dsp/RealFftPair.h"
 
 /** The fractional-octave smoothing of the spectra. The numbers are the stored "smoothingMode"
     values; a mode holding any other number keeps the strategy that was in use. */
@@ -60,7 +61,7 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
     int getSmoothingMode() const noexcept { return smoothingMode; }
     const ISmoothingStrategy& getSmoothing() const noexcept { return *smoothing; }
-    const ISmoothingStrategy::BandWindows& getBandWindows() const noexcept { return bandWindows; }
+    const ISmoothingStrategy::BandWindows& getBandWindows() const noexcept { return smoothing->getBandWindows(); }
     const std::vector<float>& getWindow() const noexcept { return window; }
     const std::vector<float>& getSlopeWeights() const noexcept { return slopeWeights; }
 
@@ -81,17 +82,19 @@ private:
         with the tilt as offsets. */
     void magnitudesToDecibels (const float* magnitudes, std::vector<float>& output) const noexcept;
     void spectrumToDecibels (const RealFft& transform, std::vector<float>& output) const noexcept;
+    void powersToDecibels (const float* powers, std::vector<float>& output) const noexcept;
 
     int order = 13;
     int size = 8192;
     int numBins = 4097;
-    // One transform per signal: each is windowed straight into its own input.
-    std::unique_ptr<RealFft> primaryFft, secondaryFft;
+    // The mid alone goes through a real transform; two signals share one complex transform, each
+    // windowed straight into its half of the input.
+    std::unique_ptr<RealFft> midFft;
+    std::unique_ptr<RealFftPair> pairFft;
+    std::vector<float> primaryPowers, secondaryPowers;
     std::vector<float> window, halfWindow;
     std::vector<float> transientMagnitudes, tonalMagnitudes;
-    ISmoothingStrategy::BandWindows bandWindows;
     std::vector<float> smoothedScratch;
-    std::vector<float> prefixSums;
     std::unique_ptr<ISmoothingStrategy> smoothing;
     std::vector<float> slopeWeights;  // the tilt as gains
     std::vector<float> slopeDb;       // and as dB offsets

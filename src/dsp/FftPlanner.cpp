@@ -1,15 +1,18 @@
 #include "dsp/FftPlanner.h"
 
+#include <array>
 #include <mutex>
 
 #include "dsp/FftwPlans.h"
 
 #if JUCE_DSP_USE_STATIC_FFTW
 
-/** The planner thread: loads the wisdom, then measures each size as it comes into use, lowest
-    first, and saves the wisdom after each. */
+/** The planner thread: loads the wisdom, then measures each size of each kind as it comes into
+    use, the real transforms' sizes first and the lowest first, and saves the wisdom after each. */
 class FftPlanner::Worker : private juce::Thread
 {
+    using Kind = FftwPlans::Kind;
+
 public:
     Worker (WisdomStore wisdomStore, int startDelay)
         : juce::Thread ("FFT planner"), store (std::move (wisdomStore)), startDelayMs (startDelay)
@@ -30,7 +33,7 @@ public:
     bool waitUntilMeasured (int order, int timeoutMs)
     {
         const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
-        while (! FftwPlans::get().isMeasured (order))
+        while (! FftPlanner::isMeasured (order))
         {
             const auto now = juce::Time::getMillisecondCounter();
             if (now >= deadline)
@@ -50,21 +53,25 @@ private:
         loadWisdom();
 
         auto& plans = FftwPlans::get();
-        std::uint32_t done = 0;
+        std::array<std::uint32_t, FftwPlans::numKinds> done {};
         while (! threadShouldExit())
         {
-            const auto open = plans.getSizesInUse() & ~done;
-            if (open == 0)
+            // The real transforms first: every view has them.
+            int kind = 0;
+            while (kind < FftwPlans::numKinds && (plans.getSizesInUse ((Kind) kind) & ~done[(size_t) kind]) == 0)
+                ++kind;
+            if (kind == FftwPlans::numKinds)
             {
                 plans.sizesChanged().wait (-1);
                 continue;
             }
 
+            const auto open = plans.getSizesInUse ((Kind) kind) & ~done[(size_t) kind];
             const int order = juce::findHighestSetBit (open & (~open + 1));
-            done |= std::uint32_t (1) << order;
-            if (! plans.isMeasured (order))
+            done[(size_t) kind] |= std::uint32_t (1) << order;
+            if (! plans.isMeasured (order, (Kind) kind))
             {
-                measure (order);
+                measure (order, (Kind) kind);
                 saveWisdom();
             }
             measuredOne.signal();
@@ -85,19 +92,21 @@ private:
         fftwf_import_wisdom_from_string (text.toRawUTF8());
     }
 
-    void measure (int order)
+    void measure (int order, Kind kind)
     {
-        const auto n = (size_t) 1 << order;
-        auto* input = fftwf_alloc_real (n);
-        auto* output = fftwf_alloc_complex (n / 2 + 1);
+        const int n = 1 << order;
+        // Complex-sized buffers serve both kinds; fftwf_alloc gives the transforms' alignment.
+        auto* input = fftwf_alloc_complex ((size_t) n);
+        auto* output = fftwf_alloc_complex ((size_t) n);
         fftwf_plan plan = nullptr;
         {
             const std::lock_guard<std::mutex> lock (FftwPlans::plannerMutex());
-            plan = fftwf_plan_dft_r2c_1d ((int) n, input, output, FFTW_MEASURE);
+            plan = kind == Kind::real ? fftwf_plan_dft_r2c_1d (n, input[0], output, FFTW_MEASURE)
+                                      : fftwf_plan_dft_1d (n, input, output, FFTW_FORWARD, FFTW_MEASURE);
         }
         fftwf_free (output);
         fftwf_free (input);
-        FftwPlans::get().publishMeasured (order, plan);
+        FftwPlans::get().publishMeasured (order, plan, kind);
     }
 
     void saveWisdom()
@@ -145,7 +154,18 @@ FftPlanner::~FftPlanner() = default;
 
 bool FftPlanner::isMeasured (int order) noexcept
 {
-    return FftwPlans::get().isMeasured (order);
+    const auto& plans = FftwPlans::get();
+    const auto bit = std::uint32_t (1) << FftwPlans::clampOrder (order);
+    bool inUse = false;
+    for (auto kind : { FftwPlans::Kind::real, FftwPlans::Kind::complex })
+    {
+        if ((plans.getSizesInUse (kind) & bit) == 0)
+            continue;
+        if (! plans.isMeasured (order, kind))
+            return false;
+        inUse = true;
+    }
+    return inUse;
 }
 
 bool FftPlanner::waitUntilMeasured (int order, int timeoutMs)

@@ -33,8 +33,8 @@ public:
         stop one). */
     ~FftPlanner();
 
-    /** Any thread: whether transforms of 2^order points run a measured plan. Always false with
-        JUCE's built-in FFT. */
+    /** Any thread: whether transforms of 2^order points, of every kind in use at that size, run a
+        measured plan. Always false with JUCE's built-in FFT. */
     static bool isMeasured (int order) noexcept;
 
     /** Any thread but the audio thread: waits until 2^order points are measured or the time is

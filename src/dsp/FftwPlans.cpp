@@ -25,28 +25,33 @@ FftwPlans::FftwPlans()
     // planner thread holds it for a measurement. fftwf_alloc gives every buffer the same
     // alignment, which new-array execution requires.
     const std::lock_guard<std::mutex> lock (plannerMutex());
-    auto* input = fftwf_alloc_real ((size_t) 1 << maxOrder);
-    auto* output = fftwf_alloc_complex (((size_t) 1 << (maxOrder - 1)) + 1);
+    const auto maxSize = (size_t) 1 << maxOrder;
+    auto* input = fftwf_alloc_complex (maxSize);
+    auto* output = fftwf_alloc_complex (maxSize);
     for (int order = minOrder; order <= maxOrder; ++order)
     {
-        estimates[(size_t) order] = fftwf_plan_dft_r2c_1d (1 << order, input, output, FFTW_ESTIMATE);
-        slots[(size_t) order].store (estimates[(size_t) order], std::memory_order_release);
+        auto& real = estimates[(size_t) Kind::real][(size_t) order];
+        auto& complex = estimates[(size_t) Kind::complex][(size_t) order];
+        real = fftwf_plan_dft_r2c_1d (1 << order, input[0], output, FFTW_ESTIMATE);
+        complex = fftwf_plan_dft_1d (1 << order, input, output, FFTW_FORWARD, FFTW_ESTIMATE);
+        slots[(size_t) Kind::real][(size_t) order].store (real, std::memory_order_release);
+        slots[(size_t) Kind::complex][(size_t) order].store (complex, std::memory_order_release);
     }
     fftwf_free (output);
     fftwf_free (input);
 }
 
-void FftwPlans::markInUse (int order)
+void FftwPlans::markInUse (int order, Kind kind)
 {
     const auto bit = std::uint32_t (1) << clampOrder (order);
-    if ((inUse.fetch_or (bit, std::memory_order_acq_rel) & bit) == 0)
+    if ((inUse[(size_t) kind].fetch_or (bit, std::memory_order_acq_rel) & bit) == 0)
         newSize.signal();
 }
 
-void FftwPlans::publishMeasured (int order, fftwf_plan plan) noexcept
+void FftwPlans::publishMeasured (int order, fftwf_plan plan, Kind kind) noexcept
 {
     if (plan != nullptr)
-        slots[(size_t) clampOrder (order)].store (plan, std::memory_order_release);
+        slots[(size_t) kind][(size_t) clampOrder (order)].store (plan, std::memory_order_release);
 }
 
 #endif

@@ -10,9 +10,9 @@
 
 #include <juce_core/juce_core.h>
 
-/** FFTW's out-of-place real-to-complex plans for every size the analyser uses, shared by the whole
-    process: one estimate plan per size, made for all sizes at once on first use, and a measured
-    one that the planner thread adds later. A transform executes whichever plan its size's slot
+/** FFTW's out-of-place plans for every size the analyser uses, real-to-complex and complex
+    forward, shared by the whole process: one estimate plan per size and kind, made for all at
+    once on first use, and a measured one that the planner thread adds later. A transform executes whichever plan its size's slot
     holds with its own buffers (FFTW's new-array execution), so swapping a plan is one atomic
     store and an engine never waits for the planner.
 
@@ -25,6 +25,10 @@ public:
     static constexpr int minOrder = 1;
     static constexpr int maxOrder = 16;
 
+    /** Real frames to their half spectrum, or complex frames to their whole spectrum. */
+    enum class Kind { real, complex };
+    static constexpr int numKinds = 2;
+
     /** Any thread but the audio thread; the first call makes the estimate plans (about a
         millisecond) on the calling thread. */
     static FftwPlans& get();
@@ -34,22 +38,28 @@ public:
     static std::mutex& plannerMutex();
 
     /** Any thread: the plan to execute for 2^order points (order clamped to the range above). */
-    fftwf_plan current (int order) const noexcept
+    fftwf_plan current (int order, Kind kind = Kind::real) const noexcept
     {
-        return slots[(size_t) clampOrder (order)].load (std::memory_order_acquire);
+        return slots[(size_t) kind][(size_t) clampOrder (order)].load (std::memory_order_acquire);
     }
 
-    bool isMeasured (int order) const noexcept { return current (order) != estimates[(size_t) clampOrder (order)]; }
+    bool isMeasured (int order, Kind kind = Kind::real) const noexcept
+    {
+        return current (order, kind) != estimates[(size_t) kind][(size_t) clampOrder (order)];
+    }
 
-    /** Any thread but the audio thread: a transform of this size exists, so the planner should
-        measure it. Wakes the planner when the size is new. */
-    void markInUse (int order);
+    /** Any thread but the audio thread: a transform of this size and kind exists, so the planner
+        should measure it. Wakes the planner when the size is new to the kind. */
+    void markInUse (int order, Kind kind = Kind::real);
 
-    /** Planner thread: the sizes marked in use, one bit per order. */
-    std::uint32_t getSizesInUse() const noexcept { return inUse.load (std::memory_order_acquire); }
+    /** Any thread: the sizes of the kind marked in use, one bit per order. */
+    std::uint32_t getSizesInUse (Kind kind = Kind::real) const noexcept
+    {
+        return inUse[(size_t) kind].load (std::memory_order_acquire);
+    }
 
-    /** Planner thread: the measured plan replaces the estimate plan of its size. */
-    void publishMeasured (int order, fftwf_plan plan) noexcept;
+    /** Planner thread: the measured plan replaces the estimate plan of its size and kind. */
+    void publishMeasured (int order, fftwf_plan plan, Kind kind = Kind::real) noexcept;
 
     /** Planner thread: signalled whenever a size is marked in use for the first time. */
     juce::WaitableEvent& sizesChanged() noexcept { return newSize; }
@@ -59,9 +69,9 @@ public:
 private:
     FftwPlans();
 
-    std::array<fftwf_plan, maxOrder + 1> estimates {};
-    std::array<std::atomic<fftwf_plan>, maxOrder + 1> slots {};
-    std::atomic<std::uint32_t> inUse { 0 };
+    std::array<std::array<fftwf_plan, maxOrder + 1>, numKinds> estimates {};
+    std::array<std::array<std::atomic<fftwf_plan>, maxOrder + 1>, numKinds> slots {};
+    std::array<std::atomic<std::uint32_t>, numKinds> inUse {};
     juce::WaitableEvent newSize;
 };
 

@@ -6,6 +6,10 @@
 class NoSmoothingStrategy final : public ISmoothingStrategy
 {
 public:
-    void prepare (int, double, int, BandWindows&) override {}
-    void apply (std::vector<float>&, const BandWindows&, std::vector<float>&, std::vector<float>&) override {}
+    void prepare (int, double, int) override {}
+    void apply (std::vector<float>&, std::vector<float>&) override {}
+    const BandWindows& getBandWindows() const noexcept override { return none; }
+
+private:
+    BandWindows none;
 };

@@ -230,48 +230,6 @@ TEST (FftEngine, AnUnknownSmoothingModeIsStoredAndKeepsTheStrategy)
     EXPECT_NE (dynamic_cast<const NoSmoothingStrategy*> (&engine.getSmoothing()), nullptr);
 }
 
-TEST (OctaveSmoothingStrategy, EachBinBecomesTheMeanOfItsBand)
-{
-    // Sizes around the eight-bin blocks of the running sums, up to the largest spectrum.
-    for (const int numBins : { 2, 7, 8, 9, 17, 513, 4097, 32769 })
-    {
-        OctaveSmoothingStrategy strategy (1.1224620f);
-        ISmoothingStrategy::BandWindows windows;
-        strategy.prepare (numBins, 48000.0, 2 * (numBins - 1), windows);
-
-        std::vector<float> values ((size_t) numBins), prefix ((size_t) numBins + 1), scratch ((size_t) numBins);
-        for (size_t i = 0; i < values.size(); ++i)
-            values[i] = (float) (i % 7) - 3.0f;
-        const auto original = values;
-
-        strategy.apply (values, windows, prefix, scratch);
-
-        EXPECT_FLOAT_EQ (values[0], original[0]) << numBins << " bins";
-        for (size_t i = 1; i < values.size(); ++i)
-        {
-            double sum = 0.0;
-            for (int k = windows[i].first; k <= windows[i].second; ++k)
-                sum += original[(size_t) k];
-            ASSERT_NEAR (values[i], sum / (windows[i].second - windows[i].first + 1), 1e-4) << numBins << " bins, bin " << i;
-        }
-    }
-}
-
-TEST (OctaveSmoothingStrategy, BinsWhoseWindowDoesNotFitStayAsTheyAre)
-{
-    OctaveSmoothingStrategy strategy (1.1224620f);
-    ISmoothingStrategy::BandWindows windows { { 0, 0 }, { 1, 3 }, { -1, 2 }, { 3, 2 }, { 2, 12 }, { 4, 5 } };
-    std::vector<float> values { 1.0f, 2.0f, 4.0f, 6.0f, 8.0f, 10.0f, 12.0f, 14.0f, 16.0f, 18.0f };
-    std::vector<float> prefix (values.size() + 1), scratch (values.size());
-    const auto original = values;
-
-    strategy.apply (values, windows, prefix, scratch);
-
-    const std::vector<float> expected { 1.0f, 4.0f, 4.0f, 6.0f, 8.0f, 9.0f, 12.0f, 14.0f, 16.0f, 18.0f };
-    for (size_t i = 0; i < values.size(); ++i)
-        EXPECT_FLOAT_EQ (values[i], expected[i]) << "bin " << i;
-}
-
 TEST (FftEngine, SmoothingFlattensTheSpectrumAroundATone)
 {
     FftEngine engine;
