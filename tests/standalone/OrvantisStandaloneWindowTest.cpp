@@ -266,7 +266,13 @@ namespace
     }
 }
 
-TEST_F (StandaloneWindow, ComesUpWhereItBelongsWhereverTheWindowManagerFirstPutsIt)
+namespace
+{
+    /** Its window manager stand-in takes over the whole display, so these run alone. */
+    class StandaloneWindowUnderAWindowManager : public StandaloneWindow {};
+}
+
+TEST_F (StandaloneWindowUnderAWindowManager, ComesUpWhereItBelongsWhereverTheWindowManagerFirstPutsIt)
 {
     struct Start { const char* what; std::optional<juce::Point<int>> stored; };
     for (const auto& start : { Start { "first start", std::nullopt }, Start { "stored place", juce::Point<int> { 300, 200 } } })
