@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <optional>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -46,6 +47,28 @@ inline juce::Image paintToImage (juce::Component& component)
     juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()), true);
     juce::Graphics g (image);
     component.paintEntireComponent (g, false);
+    return image;
+}
+
+/** The component painted at a device scale, as a window of that scale paints it: a holder of
+    scale x its size carries it under a scale transform. The image has the given format and, when
+    a fill is given, is filled with it first, so that pixels the paint leaves alone show. */
+inline juce::Image paintAtScale (juce::Component& component, float scale, juce::Image::PixelFormat format = juce::Image::ARGB,
+                                 std::optional<juce::Colour> fill = {})
+{
+    juce::Component holder;
+    holder.setSize (juce::roundToInt ((float) component.getWidth() * scale), juce::roundToInt ((float) component.getHeight() * scale));
+    holder.addAndMakeVisible (component);
+    component.setTransform (juce::AffineTransform::scale (scale));
+    juce::Image image (format, holder.getWidth(), holder.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        if (fill.has_value())
+            g.fillAll (*fill);
+        holder.paintEntireComponent (g, false);
+    }
+    holder.removeChildComponent (&component);
+    component.setTransform ({});
     return image;
 }
 

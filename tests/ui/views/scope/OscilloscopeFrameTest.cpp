@@ -9,24 +9,6 @@ using namespace orvantis::test;
 
 namespace
 {
-/** The view held at a scale, painted over a target filled with a colour first. */
-juce::Image paintOver (OscilloscopeView& view, float scale, juce::Colour fill)
-{
-    juce::Component holder;
-    holder.setSize (juce::roundToInt ((float) view.getWidth() * scale), juce::roundToInt ((float) view.getHeight() * scale));
-    holder.addAndMakeVisible (view);
-    view.setTransform (juce::AffineTransform::scale (scale));
-    juce::Image image (juce::Image::RGB, holder.getWidth(), holder.getHeight(), false);
-    {
-        juce::Graphics g (image);
-        g.fillAll (fill);
-        holder.paintEntireComponent (g, false);
-    }
-    holder.removeChildComponent (&view);
-    view.setTransform ({});
-    return image;
-}
-
 /** Pixels that are not the same in both images. */
 int unequalPixels (const juce::Image& a, const juce::Image& b)
 {
@@ -49,12 +31,12 @@ TEST (OscilloscopeFrame, EveryPixelIsPaintedWithAndWithoutTracesAtEachScale)
             if (withTraces)
             {
                 f.run (480, sine (110.0, 0.6f), sine (220.0, 0.3f));
-                paintOver (f.view, scale, {});
+                paintAtScale (f.view, scale, juce::Image::RGB);
                 f.run (30000, sine (110.0, 0.6f), sine (220.0, 0.3f));
             }
 
-            const auto overMagenta = paintOver (f.view, scale, juce::Colours::magenta);
-            const auto overGreen = paintOver (f.view, scale, juce::Colours::lime);
+            const auto overMagenta = paintAtScale (f.view, scale, juce::Image::RGB, juce::Colours::magenta);
+            const auto overGreen = paintAtScale (f.view, scale, juce::Image::RGB, juce::Colours::lime);
             EXPECT_EQ (unequalPixels (overMagenta, overGreen), 0) << "scale " << scale << (withTraces ? ", traces" : ", none yet");
             if (withTraces)
             {

@@ -13,23 +13,6 @@ using namespace orvantis::test;
 
 namespace
 {
-/** The view painted at a device scale: a holder of scale x the size carries it scaled. */
-juce::Image renderAt (OscilloscopeView& view, float scale)
-{
-    juce::Component holder;
-    holder.setSize (juce::roundToInt ((float) view.getWidth() * scale), juce::roundToInt ((float) view.getHeight() * scale));
-    holder.addAndMakeVisible (view);
-    view.setTransform (juce::AffineTransform::scale (scale));
-    juce::Image image (juce::Image::ARGB, holder.getWidth(), holder.getHeight(), true);
-    {
-        juce::Graphics g (image);
-        holder.paintEntireComponent (g, false);
-    }
-    holder.removeChildComponent (&view);
-    view.setTransform ({});
-    return image;
-}
-
 void keep (const juce::Image& image, const juce::String& name)
 {
     orvantis::test::keepRenderedImage (image, "scope-" + name + ".png");
@@ -77,9 +60,9 @@ TEST (OscilloscopeRender, SineReachesItsPeakLevel)
     f.run (480, sine (110.0, 0.6f), sine (110.0, 0.6f));
     f.paint();
     f.run (48000 + 12000, sine (110.0, 0.6f), sine (110.0, 0.6f));
-    const auto image = renderAt (f.view, 1.0f);
+    const auto image = paintAtScale (f.view, 1.0f);
     keep (image, "sine");
-    keep (renderAt (f.view, 2.0f).getClippedImage ({ 1000, 300, 560, 420 }), "sine-x2-detail");
+    keep (paintAtScale (f.view, 2.0f).getClippedImage ({ 1000, 300, 560, 420 }), "sine-x2-detail");
 
     // The mid trace peaks at 0.6 x 0.75 of the half height above the centre.
     const auto plot = f.view.getPlotBounds();
@@ -100,20 +83,20 @@ TEST (OscilloscopeRender, DrumsInTheHostBarAtTwoScales)
     f.playHost (480, drums);
     f.paint();
     f.playHost (24000 * 6 + 9000, drums);
-    keep (renderAt (f.view, 1.0f), "drums");
+    keep (paintAtScale (f.view, 1.0f), "drums");
 
     // Zoomed in about the third kick: the strip shows where the visible part lies.
     juce::MouseWheelDetails wheel {};
     wheel.deltaY = 1.0f;
     f.view.mouseWheelMove (makeMouseEvent (f.view, 560.0f, 300.0f, {}), wheel);
-    keep (renderAt (f.view, 1.0f), "drums-zoom3");
+    keep (paintAtScale (f.view, 1.0f), "drums-zoom3");
     EXPECT_FLOAT_EQ (f.view.getGestures().getZoom(), 3.0f);
     wheel.deltaY = -1.0f;
     f.view.mouseWheelMove (makeMouseEvent (f.view, 560.0f, 300.0f, {}), wheel);
 
     f.view.setTimeOffset (0.25);
     f.view.mouseMove (makeMouseEvent (f.view, 600.0f, 160.0f, {}));
-    const auto scaled = renderAt (f.view, 2.0f);
+    const auto scaled = paintAtScale (f.view, 2.0f);
     keep (scaled, "drums-offset-readout-x2");
     EXPECT_EQ (f.view.getTraceLayer().getImage().getWidth(), 2 * 1038) << "the trace layer is in device pixels";
     EXPECT_EQ (f.view.getGridImage().getWidth(), 2200);
@@ -128,7 +111,7 @@ TEST (OscilloscopeRender, SplitLanesKeepEachTraceInItsHalf)
     f.run (480, sine (220.0, 0.9f), sine (330.0, 0.4f));
     f.paint();
     f.run (30000, sine (220.0, 0.9f), sine (330.0, 0.4f));
-    const auto image = renderAt (f.view, 1.0f);
+    const auto image = paintAtScale (f.view, 1.0f);
     keep (image, "split");
 
     const auto plot = f.view.getPlotBounds();
@@ -161,7 +144,7 @@ TEST (OscilloscopeRender, SpectralColouringSeparatesLowAndHighSounds)
     f.run (480, signal, signal);
     f.paint();
     f.run (48000 + 36000, signal, signal);
-    keep (renderAt (f.view, 1.0f), "spectral");
+    keep (paintAtScale (f.view, 1.0f), "spectral");
 
     const auto& t = f.traces();
     // Position p shows the latest sample n with n mod 48000 = p: 78000 (bass), 66000 (the tone).
@@ -192,7 +175,7 @@ TEST (OscilloscopeRender, GhostDrawsFaintUnderTheLiveTrace)
     push (480);
     f.paint();
     push (30000);
-    const auto image = renderAt (f.view, 1.0f);
+    const auto image = paintAtScale (f.view, 1.0f);
     keep (image, "ghost");
 
     // The ghost reaches higher than the live trace, in a dim colour.
@@ -210,7 +193,7 @@ TEST (OscilloscopeRender, GhostDrawsFaintUnderTheLiveTrace)
     EXPECT_GT (ghostPixels, 20);
 
     f.view.setGhostVisible (false);
-    const auto without = renderAt (f.view, 1.0f);
+    const auto without = paintAtScale (f.view, 1.0f);
     int ghostLeft = 0;
     for (int x = 100; x < 1000; ++x)
         for (int y = ghostTop - 1; y <= ghostTop + 3; ++y)

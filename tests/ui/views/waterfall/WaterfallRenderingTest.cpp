@@ -36,22 +36,6 @@ std::vector<int> gridColumns (const FrequencyAxis& axis, juce::Rectangle<int> pl
         columns.push_back (image.getPixelAt (x, plot.getCentreY()).getRed());
     return columns;
 }
-
-juce::Image renderAt (WaterfallView& view, float scale)
-{
-    juce::Component holder;
-    holder.setSize (juce::roundToInt ((float) view.getWidth() * scale), juce::roundToInt ((float) view.getHeight() * scale));
-    holder.addAndMakeVisible (view);
-    view.setTransform (juce::AffineTransform::scale (scale));
-    juce::Image image (juce::Image::RGB, holder.getWidth(), holder.getHeight(), true);
-    {
-        juce::Graphics g (image);
-        holder.paintEntireComponent (g, false);
-    }
-    holder.removeChildComponent (&view);
-    view.setTransform ({});
-    return image;
-}
 } // namespace
 
 TEST (WaterfallAxes, TimeStepsAndLabels)
@@ -178,7 +162,7 @@ TEST (WaterfallReadout, CrosshairAloneWhenTheTooltipIsOff)
 {
     WaterfallFixture f (600, 300);
     f.ticks (sineSignal (1000.0, 48000.0, 0.5f), 2048, 10);
-    const auto plain = renderAt (f.view, 1.0f);
+    const auto plain = paintAtScale (f.view, 1.0f, juce::Image::RGB);
 
     const juce::Point<float> pointer (300.0f, 150.0f);
     f.view.mouseMove (makeMouseEvent (f.view, pointer.x, pointer.y, {}));
@@ -195,14 +179,14 @@ TEST (WaterfallReadout, CrosshairAloneWhenTheTooltipIsOff)
     };
 
     f.view.shouldShowTooltip = [] { return false; };
-    const auto crosshair = renderAt (f.view, 1.0f);
+    const auto crosshair = paintAtScale (f.view, 1.0f, juce::Image::RGB);
     EXPECT_EQ (changedOffTheCrosshair (crosshair), 0);
     EXPECT_NE (crosshair.getPixelAt ((int) pointer.x, 40), plain.getPixelAt ((int) pointer.x, 40));
 
     f.view.shouldShowTooltip = [] { return true; };
-    EXPECT_GT (changedOffTheCrosshair (renderAt (f.view, 1.0f)), 1000);
+    EXPECT_GT (changedOffTheCrosshair (paintAtScale (f.view, 1.0f, juce::Image::RGB)), 1000);
 
     f.view.mouseMove (makeMouseEvent (f.view, 5.0f, 5.0f, {}));
     EXPECT_FALSE (f.view.isHovering());
-    EXPECT_EQ (changedOffTheCrosshair (renderAt (f.view, 1.0f)), 0);
+    EXPECT_EQ (changedOffTheCrosshair (paintAtScale (f.view, 1.0f, juce::Image::RGB)), 0);
 }
