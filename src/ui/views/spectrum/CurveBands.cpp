@@ -148,23 +148,30 @@ juce::RectangleList<int> CurveBands::differingArea (const CurveBands& other, int
         if (! joined[c].isEmpty())
             spans.push_back ({ (int) c, joined[c] });
 
-    const auto rectangleOver = [&] (size_t first, size_t last, Span span)
+    // The edges of the rectangle over a run of columns, within the plot.
+    struct Edges
     {
-        const int x = plot.getX() + spans[first].index * columnWidth - margin;
-        const int right = plot.getX() + (spans[last].index + 1) * columnWidth + margin;
-        const int top = (int) std::floor (span.top) - margin;
-        const int bottom = (int) std::ceil (span.bottom) + margin;
-        return juce::Rectangle<int> (x, top, right - x, bottom - top).getIntersection (plot);
+        int x, right, top, bottom;
+    };
+    const auto edgesOver = [&] (size_t first, size_t last, const Span& span)
+    {
+        return Edges { std::max (plot.getX(), plot.getX() + spans[first].index * columnWidth - margin),
+                       std::min (plot.getRight(), plot.getX() + (spans[last].index + 1) * columnWidth + margin),
+                       std::max (plot.getY(), (int) std::floor (span.top) - margin),
+                       std::min (plot.getBottom(), (int) std::ceil (span.bottom) + margin) };
     };
 
-    // The same rectangle's area, without building it: this runs in the search's inner loop.
+    const auto rectangleOver = [&] (size_t first, size_t last, const Span& span)
+    {
+        const auto e = edgesOver (first, last, span);
+        return juce::Rectangle<int>::leftTopRightBottom (e.x, e.top, std::max (e.x, e.right), std::max (e.top, e.bottom));
+    };
+
+    // Its area without building it: this runs in the search's inner loop.
     const auto areaOver = [&] (size_t first, size_t last, const Span& span)
     {
-        const int x = std::max (plot.getX(), plot.getX() + spans[first].index * columnWidth - margin);
-        const int right = std::min (plot.getRight(), plot.getX() + (spans[last].index + 1) * columnWidth + margin);
-        const int top = std::max (plot.getY(), (int) std::floor (span.top) - margin);
-        const int bottom = std::min (plot.getBottom(), (int) std::ceil (span.bottom) + margin);
-        return (juce::int64) std::max (0, right - x) * std::max (0, bottom - top);
+        const auto e = edgesOver (first, last, span);
+        return (juce::int64) std::max (0, e.right - e.x) * std::max (0, e.bottom - e.top);
     };
 
     // Every rectangle costs the window system a blit of its own and a round trip, so the columns
