@@ -5,6 +5,16 @@
 namespace
 {
     constexpr double secondsPerDay = 86400.0;
+
+    /** The time within its day, as a float: reduced in double first, since a float of a large
+        time would keep no fractions of a second. */
+    float dayTime (double timeSeconds) noexcept
+    {
+        auto day = std::fmod (timeSeconds, secondsPerDay);
+        if (day < 0.0)
+            day += secondsPerDay;
+        return (float) day;
+    }
 }
 
 bool SkinAnimations::isAnimatedTheme (int themeId) noexcept
@@ -17,11 +27,7 @@ void SkinAnimations::paint (juce::Graphics& g, int themeId, double timeSeconds, 
     if (! (intensity > 0.0f) || ! isAnimatedTheme (themeId) || ! std::isfinite (timeSeconds))
         return;
 
-    // Reduced in double first: a float of a large time would keep no fractions of a second.
-    auto day = std::fmod (timeSeconds, secondsPerDay);
-    if (day < 0.0)
-        day += secondsPerDay;
-    const auto t = (float) day;
+    const auto t = dayTime (timeSeconds);
 
     switch (themeId)
     {
@@ -36,23 +42,34 @@ void SkinAnimations::paint (juce::Graphics& g, int themeId, double timeSeconds, 
     }
 }
 
-juce::RectangleList<float> SkinAnimations::getLiveArea (int themeId, double timeSeconds)
+juce::RectangleList<float> SkinAnimations::getLiveArea (int themeId, double from, double to)
 {
-    if (! isAnimatedTheme (themeId) || ! std::isfinite (timeSeconds))
+    if (! isAnimatedTheme (themeId) || ! std::isfinite (from) || ! std::isfinite (to))
         return {};
 
-    auto day = std::fmod (timeSeconds, secondsPerDay);
-    if (day < 0.0)
-        day += secondsPerDay;
-    const auto t = (float) day;
+    const auto a = dayTime (from), b = dayTime (to);
+    juce::RectangleList<float> area;
 
     switch (themeId)
     {
-        case 3:  return juce::RectangleList<float> (getHalloweenArea (t));
-        case 7:  return juce::RectangleList<float> (getHipHopArea());
-        case 8:  return getSynthWaveArea (t);
-        default: return juce::RectangleList<float> ({ 0.0f, 0.0f, canvasWidth, canvasHeight });
+        case 3:
+            area.add (getHalloweenArea (a));
+            area.add (getHalloweenArea (b));
+            break;
+        case 6:  return getDnbArea (a, b);
+        case 7:  area.add (getHipHopArea()); break;
+        case 8:
+            area = getSynthWaveArea (a);
+            area.add (getSynthWaveArea (b));
+            break;
+        default:
+            // Snow, beams, rings and dust all over the canvas: a repaint clipped to the many
+            // small boxes they need costs more than a whole one, since the renderer's work per
+            // drawing grows with the number of rectangles in its clip.
+            area.add ({ 0.0f, 0.0f, canvasWidth, canvasHeight });
+            break;
     }
+    return area;
 }
 
 //==============================================================================

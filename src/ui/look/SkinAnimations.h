@@ -26,10 +26,9 @@ namespace SkinAnimations
         is 0 or below, or for a theme without a live layer. The time repeats after one day. */
     void paint (juce::Graphics& g, int themeId, double timeSeconds, float intensity);
 
-    /** The part of the canvas that the theme's layer draws on at that time (the whole canvas
-        for the layers that spread over it): between two times, the layer changes only within
-        the union of the two. */
-    juce::RectangleList<float> getLiveArea (int themeId, double timeSeconds);
+    /** The part of the canvas where the theme's layer can differ between two times: boxes
+        around what it draws at either time, or the whole canvas while it changes all over. */
+    juce::RectangleList<float> getLiveArea (int themeId, double from, double to);
 
     //============================================================================== the seven layers
     void paintHalloween (juce::Graphics& g, float t, float intensity);
@@ -59,10 +58,11 @@ namespace SkinAnimations
     /** SynthWave's flash: a 0.15 s rise every 10 s, then an exponential fall. */
     float synthWaveFlash (float t) noexcept;
 
-    /** The live areas of the layers that keep to a part of the canvas. */
+    /** The live areas of the layers, at one time or between two. */
     juce::Rectangle<float> getHalloweenArea (float t);
     juce::Rectangle<float> getHipHopArea();
     juce::RectangleList<float> getSynthWaveArea (float t);
+    juce::RectangleList<float> getDnbArea (float from, float to);
 
     //============================================================================== DnB
     /** One sweep or slice burst of the DnB phrase grid that is running at a given time. */
@@ -92,6 +92,14 @@ namespace SkinAnimations
 
     /** The walk over the 174 BPM phrase grid at time t: which sweeps and bursts are drawn. */
     DnbSchedule dnbScheduleAt (float t) noexcept;
+
+    /** The colour fields move too slowly for the eye to follow them at the frame rate: they
+        show this many fixed steps a second (the time they show is the step's start), which the
+        drift and veil steps of the picture fall on, and the sweeps and bursts keep every frame. */
+    inline constexpr int dnbFieldStepsPerSecond = 12;
+
+    /** The time the fields show at time t: its step's start. */
+    float dnbFieldTime (float t) noexcept;
 
     /** Renders the drifting colour fields and soft spots into the image (cleared first). */
     void renderDnbFields (juce::Image& image, float t, float intensity);

@@ -5,6 +5,7 @@
 #include "ui/look/SkinLayerRaster.h"
 
 #include <cmath>
+#include <utility>
 
 using namespace SkinAnimations;
 
@@ -16,11 +17,10 @@ namespace
     constexpr float phraseSeconds = 5.5172415f;
     constexpr float barSeconds = 1.3793104f;
 
-    // The fields are broad gradients: rendered this small at most 30 times a second, then only
-    // scaled, they cost a fraction of drawing them at full size every frame.
+    // The fields are broad gradients: rendered this small once a step, then only scaled, they
+    // cost a fraction of drawing them at full size every frame.
     constexpr int fieldImageWidth = 240;
     constexpr int fieldImageHeight = 135;
-    constexpr float fieldRenderInterval = 1.0f / 30.0f;
 
     constexpr std::uint32_t green = 0x00ff9c;
     constexpr std::uint32_t amber = 0xffb000;
@@ -55,6 +55,36 @@ namespace
     void fillSoftCircle (juce::Graphics& g, float x, float y, float radius, const juce::ColourGradient& gradient)
     {
         SkinLayerRaster::fillEllipse (g, { x - radius, y - radius, 2.0f * radius, 2.0f * radius }, gradient);
+    }
+
+    /** Where a sweep's head is, as it travels over the whole height. */
+    float sweepHead (float age, bool fromTop, float duration)
+    {
+        const auto f = 1.0f - age / duration;
+        return fromTop ? canvasHeight * (1.0f - f * f) : canvasHeight * f * f;
+    }
+
+    constexpr float sweepTrail = 160.0f;
+
+    /** The rows a sweep draws on: its trail and the glow around its head. */
+    std::pair<float, float> sweepRows (float age, bool fromTop, float duration)
+    {
+        const auto head = sweepHead (age, fromTop, duration);
+        const auto trailEnd = fromTop ? head - sweepTrail : head + sweepTrail;
+        return { juce::jmin (head - 5.0f, trailEnd), juce::jmax (head + 5.0f, trailEnd) };
+    }
+
+    /** One slice of a burst: its rows, its sideways shift (in units of the burst's shift) and
+        its tint. */
+    struct BurstSlice { float y, height, shift; bool green; };
+
+    BurstSlice burstSlice (int seed, int j)
+    {
+        const auto u = (std::uint32_t) (41 * seed + 13 * j);
+        return { (float) juce::roundToInt (40.0f + 780.0f * hashToUnit (u + 1)),
+                 (float) juce::roundToInt (14.0f + 70.0f * hashToUnit (u + 2)),
+                 (hashToUnit (u + 3) - 0.5f) * 2.0f,
+                 hashToUnit (u + 4) > 0.5f };
     }
 
     /** The next free entry for an event of that age, or nothing once it has run its course. */
@@ -136,6 +166,38 @@ DnbSchedule SkinAnimations::dnbScheduleAt (float t) noexcept
     return schedule;
 }
 
+float SkinAnimations::dnbFieldTime (float t) noexcept
+{
+    return std::floor (t * (float) dnbFieldStepsPerSecond) / (float) dnbFieldStepsPerSecond;
+}
+
+juce::RectangleList<float> SkinAnimations::getDnbArea (float from, float to)
+{
+    if (dnbFieldTime (from) != dnbFieldTime (to))
+        return juce::RectangleList<float> ({ 0.0f, 0.0f, canvasWidth, canvasHeight });
+
+    // Over fields that stay, only the bands of the sweeps and bursts change.
+    juce::RectangleList<float> area;
+    for (const auto t : { from, to })
+        for (const auto& event : dnbScheduleAt (t))
+        {
+            if (event.kind == DnbEvent::Kind::sweep)
+            {
+                const auto [top, bottom] = sweepRows (event.age, event.fromTop, event.duration);
+                area.addWithoutMerging ({ 0.0f, top, canvasWidth, bottom - top });
+            }
+            else
+            {
+                for (int j = 0; j < event.slices; ++j)
+                {
+                    const auto slice = burstSlice (event.seed, j);
+                    area.addWithoutMerging ({ 0.0f, slice.y, canvasWidth, slice.height });
+                }
+            }
+        }
+    return area;
+}
+
 juce::Image& SkinAnimations::getDnbFieldImage()
 {
     auto& cache = getCache();
@@ -203,12 +265,11 @@ void SkinAnimations::drawDnbSweep (juce::Graphics& g, float age, bool fromTop, f
     if (! (age < duration))
         return;
 
-    const auto f = 1.0f - age / duration;
-    const auto head = fromTop ? canvasHeight * (1.0f - f * f) : canvasHeight * f * f;
-    const auto trailEnd = fromTop ? head - 160.0f : head + 160.0f;
+    const auto head = sweepHead (age, fromTop, duration);
+    const auto trailEnd = fromTop ? head - sweepTrail : head + sweepTrail;
     const auto k = 1.0f - 0.6f * age / duration;
 
-    SkinLayerRaster::fillVerticalGradient (g, { 0.0f, juce::jmin (head, trailEnd), canvasWidth, 160.0f },
+    SkinLayerRaster::fillVerticalGradient (g, { 0.0f, juce::jmin (head, trailEnd), canvasWidth, sweepTrail },
                                            head, withIntensity (rgb, 0.3f * k, intensity), trailEnd, withIntensity (rgb, 0.0f, intensity));
     SkinLayerRaster::fillRect (g, { 0.0f, head - 1.5f, canvasWidth, 3.0f }, withIntensity (0xffffff, 0.85f * k, intensity));
     SkinLayerRaster::fillRect (g, { 0.0f, head - 5.0f, canvasWidth, 10.0f }, withIntensity (rgb, 0.5f * k, intensity));
@@ -224,17 +285,16 @@ void SkinAnimations::drawDnbBurst (juce::Graphics& g, const juce::Image& fieldIm
 
     for (int j = 0; j < slices; ++j)
     {
-        const auto u = (std::uint32_t) (41 * seed + 13 * j);
-        const auto w = (float) juce::roundToInt (14.0f + 70.0f * hashToUnit (u + 2));
-        const auto dx = (hashToUnit (u + 3) - 0.5f) * 2.0f * shift;
-        const auto y = (float) juce::roundToInt (40.0f + 780.0f * hashToUnit (u + 1));
+        const auto slice = burstSlice (seed, j);
+        const auto w = slice.height, y = slice.y;
+        const auto dx = slice.shift * shift;
 
         const SkinLayerRaster::Clip band (g, juce::Rectangle<float> (0.0f, y, canvasWidth, w).toNearestInt());
 
         // The band's rows of the stretched fields, moved sideways: the clip keeps the band.
         SkinLayerRaster::drawStretched (g, fieldImage, getCache().generation, { dx, 0.0f, canvasWidth, canvasHeight }, f);
 
-        SkinLayerRaster::fillRect (g, { dx / 2.0f, y, canvasWidth, w }, withIntensity (hashToUnit (u + 4) > 0.5f ? green : amber, 0.18f * f, intensity));
+        SkinLayerRaster::fillRect (g, { dx / 2.0f, y, canvasWidth, w }, withIntensity (slice.green ? green : amber, 0.18f * f, intensity));
         SkinLayerRaster::fillRect (g, { 0.0f, y, canvasWidth, 2.0f }, withIntensity (amber, 0.7f * f, intensity));
         SkinLayerRaster::fillRect (g, { 0.0f, y + w - 2.0f, canvasWidth, 2.0f }, withIntensity (green, 0.7f * f, intensity));
     }
@@ -245,10 +305,11 @@ void SkinAnimations::paintDnb (juce::Graphics& g, float t, float intensity)
     auto& cache = getCache();
     auto& image = getDnbFieldImage();
 
-    if (std::abs (t - cache.lastTime) >= fieldRenderInterval || intensity != cache.lastIntensity)
+    const auto fieldTime = dnbFieldTime (t);
+    if (fieldTime != cache.lastTime || intensity != cache.lastIntensity)
     {
-        renderDnbFields (image, t, intensity);
-        cache.lastTime = t;
+        renderDnbFields (image, fieldTime, intensity);
+        cache.lastTime = fieldTime;
         cache.lastIntensity = intensity;
         ++cache.renderCount;
         ++cache.generation;

@@ -1,6 +1,7 @@
 #include "ui/look/SkinBackground.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "ui/look/BitmapDecoder.h"
@@ -221,6 +222,11 @@ juce::Rectangle<int> SkinBackground::getRenderSize (juce::Rectangle<float> pictu
     return { side (pictureArea.getWidth()), side (pictureArea.getHeight()) };
 }
 
+double SkinBackground::getSceneTime (double timeSeconds)
+{
+    return std::floor (timeSeconds * sceneStepsPerSecond) / sceneStepsPerSecond;
+}
+
 int SkinBackground::getVeilAlpha (double timeSeconds)
 {
     const double wave = 0.5 + 0.5 * std::sin (juce::MathConstants<double>::twoPi * wrapDay (timeSeconds) / 14.0);
@@ -275,19 +281,20 @@ juce::RectangleList<int> SkinBackground::getAnimationChange (juce::Rectangle<int
     if (! isAnimating() || ! std::isfinite (scale) || ! (scale > 0.0f) || ! std::isfinite (from) || ! std::isfinite (to))
         return all;
 
-    // The frame places the picture on whole device pixels and the veil in whole alpha steps.
+    // The frame places the picture on whole device pixels and the veil in whole alpha steps, as
+    // they were at the start of their scene step.
     const auto zeroOrigin = content.withZeroOrigin().toFloat();
-    const auto before = getPictureArea (zeroOrigin, true, from), after = getPictureArea (zeroOrigin, true, to);
+    const auto sceneFrom = getSceneTime (from), sceneTo = getSceneTime (to);
+    const auto before = getPictureArea (zeroOrigin, true, sceneFrom), after = getPictureArea (zeroOrigin, true, sceneTo);
     if (juce::roundToInt (before.getX() * scale) != juce::roundToInt (after.getX() * scale)
         || juce::roundToInt (before.getY() * scale) != juce::roundToInt (after.getY() * scale)
-        || getVeilAlpha (from) != getVeilAlpha (to))
+        || getVeilAlpha (sceneFrom) != getVeilAlpha (sceneTo))
         return all;
 
     if (! isThemePictureActive())
         return {};
 
-    auto live = SkinAnimations::getLiveArea (loadedTheme, from);
-    live.add (SkinAnimations::getLiveArea (loadedTheme, to));
+    const auto live = SkinAnimations::getLiveArea (loadedTheme, from, to);
     const auto toContent = fillPlacement.getTransformToFit (designCanvas, after);
 
     juce::RectangleList<int> changed;
@@ -360,15 +367,73 @@ bool SkinBackground::ensureFrame (juce::Rectangle<float> content, float scale, d
     // The panels of one window differ in their units (the editor is outside the UI-scale
     // transform, its children inside) but share the device pixels: the frame is keyed by those.
     const juce::Point<float> deviceSize (content.getWidth() * scale, content.getHeight() * scale);
-    const bool reuse = frame.isValid() && frameRenderKey == renderKeySerial && isRenderKeyCurrent()
-                    && frameTime == timeSeconds
-                    && std::abs (deviceSize.x - frameDeviceSize.x) < 0.5f
-                    && std::abs (deviceSize.y - frameDeviceSize.y) < 0.5f;
+    const bool sameCanvas = frame.isValid() && frameRenderKey == renderKeySerial && isRenderKeyCurrent()
+                         && std::abs (deviceSize.x - frameDeviceSize.x) < 0.5f
+                         && std::abs (deviceSize.y - frameDeviceSize.y) < 0.5f;
 
-    if (! reuse)
+    if (sameCanvas && frameTime == timeSeconds)
+        return true;
+
+    if (! (sameCanvas && updateFrame (content.withZeroOrigin(), scale, timeSeconds)))
         composeFrame (content.withZeroOrigin(), scale, timeSeconds);
 
     return frame.isValid();
+}
+
+bool SkinBackground::updateFrame (juce::Rectangle<float> content, float scale, double timeSeconds)
+{
+    // Within one scene step the picture and the veil stay; only where the live layer can differ
+    // is composed again, exactly as a whole frame would compose it there.
+    const auto sceneTime = getSceneTime (timeSeconds);
+    if (sceneTime != getSceneTime (frameTime) || ! isThemePictureActive())
+        return false;
+
+    const auto area = getPictureArea (content, true, sceneTime);
+    const auto& render = getRender (getRenderSize (area, scale));
+    const auto deviceArea = area.transformedBy (juce::AffineTransform::scale (scale));
+    const auto x = juce::roundToInt (deviceArea.getX()), y = juce::roundToInt (deviceArea.getY());
+    if (! render.getBounds().translated (x, y).contains (frame.getBounds()) || render.getFormat() != frame.getFormat())
+        return false;
+
+    const auto toDevice = fillPlacement.getTransformToFit (designCanvas, area).scaled (scale);
+    juce::RectangleList<int> changed;
+    for (const auto& r : SkinAnimations::getLiveArea (loadedTheme, frameTime, timeSeconds))
+        changed.add (r.transformedBy (toDevice).expanded (2.0f + scale).getSmallestIntegerContainer().getIntersection (frame.getBounds()));
+
+    // Most of the frame is as quickly composed whole.
+    std::int64_t changedPixels = 0;
+    for (const auto& r : changed)
+        changedPixels += (std::int64_t) r.getWidth() * r.getHeight();
+    if (changedPixels * 10 > (std::int64_t) frame.getWidth() * frame.getHeight() * 7)
+        return false;
+
+    const auto veil = currentPalette.background.withAlpha ((juce::uint8) getVeilAlpha (sceneTime)).getPixelARGB();
+    const auto deviceContent = content.transformedBy (juce::AffineTransform::scale (scale));
+    for (const auto& r : changed)
+    {
+        {
+            const juce::Image::BitmapData in (render, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData out (frame, juce::Image::BitmapData::writeOnly);
+            for (int row = r.getY(); row < r.getBottom(); ++row)
+                std::memcpy (out.getPixelPointer (r.getX(), row), in.getPixelPointer (r.getX() - x, row - y),
+                             (size_t) (r.getWidth() * out.pixelStride));
+        }
+
+        {
+            juce::Graphics fg (frame);
+            fg.reduceClipRegion (r);
+            fg.addTransform (toDevice);
+            const SkinLayerRaster::DeviceTarget target (fg, frame, toDevice, r);
+            SkinAnimations::paint (fg, loadedTheme, timeSeconds, opacity);
+        }
+
+        const juce::Image::BitmapData pixels (frame, juce::Image::BitmapData::readWrite);
+        SkinLayerRaster::Blend::solidCovered (pixels, deviceContent, r, veil);
+    }
+
+    frameTime = timeSeconds;
+    ++frameCount;
+    return true;
 }
 
 bool SkinBackground::paintAnimated (juce::Graphics& g, juce::Rectangle<float> content, double timeSeconds)
@@ -388,7 +453,8 @@ bool SkinBackground::paintAnimated (juce::Graphics& g, juce::Rectangle<float> co
 void SkinBackground::composeFrame (juce::Rectangle<float> content, float scale, double timeSeconds)
 {
     const auto background = currentPalette.background;
-    const auto area = getPictureArea (content, true, timeSeconds);
+    const auto sceneTime = getSceneTime (timeSeconds);
+    const auto area = getPictureArea (content, true, sceneTime);
     const auto& render = getRender (getRenderSize (area, scale));
 
     // One spare device pixel each way covers the rounding of the panels' bounds.
@@ -412,7 +478,7 @@ void SkinBackground::composeFrame (juce::Rectangle<float> content, float scale, 
 
     const juce::Image::BitmapData pixels (frame, juce::Image::BitmapData::readWrite);
     SkinLayerRaster::Blend::solidCovered (pixels, deviceContent, frame.getBounds(),
-                                          background.withAlpha ((juce::uint8) getVeilAlpha (timeSeconds)).getPixelARGB());
+                                          background.withAlpha ((juce::uint8) getVeilAlpha (sceneTime)).getPixelARGB());
 
     frameTime = timeSeconds;
     frameDeviceSize = { content.getWidth() * scale, content.getHeight() * scale };

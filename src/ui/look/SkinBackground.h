@@ -76,8 +76,8 @@ public:
 
     /** The animation driver's step: the frames painted from now on show this time, and the
         part of the content root (in its units) whose picture changed since the last step comes
-        back. That is all of it when the picture moved by a device pixel or the veil changed,
-        else only where the live layer drew at either time. */
+        back. That is all of it when the picture moved by a device pixel or the veil changed at
+        a scene step, else only where the live layer can differ between the two times. */
     juce::RectangleList<int> advanceAnimation (juce::Component& contentRoot, double now);
 
     /** The part of a content area whose animated picture differs between two times at that
@@ -110,6 +110,13 @@ public:
     /** The render size in physical pixels of a picture area, each side clamped to 1..8192. */
     static juce::Rectangle<int> getRenderSize (juce::Rectangle<float> pictureArea, float physicalScale);
 
+    /** The picture's drift and the veil are slow enough to move in a few steps a second, so
+        that they cost only a few repaints of the whole content: the time they show at a time
+        is the start of its step. The drift then moves about a thousandth of the content's
+        width a step, the veil at most two alpha levels. */
+    static constexpr double sceneStepsPerSecond = 4.0;
+    static double getSceneTime (double timeSeconds);
+
     /** The breathing veil's alpha at a time: 0..26 over 14 seconds. */
     static int getVeilAlpha (double timeSeconds);
 
@@ -127,6 +134,7 @@ private:
     double getPaintTime() const;
     juce::Rectangle<float> getContentArea (juce::Component& component);
     bool ensureFrame (juce::Rectangle<float> content, float scale, double timeSeconds);
+    bool updateFrame (juce::Rectangle<float> content, float scale, double timeSeconds);
     bool paintAnimated (juce::Graphics& g, juce::Rectangle<float> content, double timeSeconds);
     const juce::Image* getLayerComposite (juce::Component& component, const juce::Image& layer, juce::Point<int> layerOffset,
                                           juce::Rectangle<int> framePixels);

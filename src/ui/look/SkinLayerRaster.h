@@ -19,6 +19,9 @@ namespace SkinLayerRaster
     {
     public:
         DeviceTarget (juce::Graphics& g, juce::Image& image, juce::AffineTransform userToDevice);
+
+        /** A target whose context is clipped to that rectangle of the image's pixels. */
+        DeviceTarget (juce::Graphics& g, juce::Image& image, juce::AffineTransform userToDevice, juce::Rectangle<int> deviceClip);
         ~DeviceTarget();
 
         /** The target for that context, or nothing. */

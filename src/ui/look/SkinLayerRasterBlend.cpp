@@ -107,7 +107,14 @@ void SkinLayerRaster::Blend::solidCovered (const juce::Image::BitmapData& dest, 
 
 //==============================================================================
 SkinLayerRaster::DeviceTarget::DeviceTarget (juce::Graphics& g, juce::Image& targetImage, juce::AffineTransform userToDevice)
-    : graphics (g), image (targetImage), transform (userToDevice), clip (targetImage.getBounds()), previous (currentTarget)
+    : DeviceTarget (g, targetImage, userToDevice, targetImage.getBounds())
+{
+}
+
+SkinLayerRaster::DeviceTarget::DeviceTarget (juce::Graphics& g, juce::Image& targetImage, juce::AffineTransform userToDevice,
+                                             juce::Rectangle<int> deviceClip)
+    : graphics (g), image (targetImage), transform (userToDevice), clip (deviceClip.getIntersection (targetImage.getBounds())),
+      previous (currentTarget)
 {
     currentTarget = isBlendable (image) && ! transform.isSingularity() && transform.mat01 == 0.0f && transform.mat10 == 0.0f
                   ? this : nullptr;

@@ -278,22 +278,63 @@ TEST (SkinAnimationsPainting, ScenesDrawTheirElementsWhereAndWhenTheyBelong)
     }
 }
 
-TEST (SkinAnimationsPainting, DnbFieldsRenderAtMostThirtyTimesASecond)
+TEST (SkinAnimationsPainting, DnbFieldsRenderOnceAStepAndShowTheStepsStart)
 {
     SkinAnimations::resetDnbCache();
     auto image = blankImage();
     juce::Graphics g (image);
 
-    SkinAnimations::paintDnb (g, 10.0f, 0.35f);
+    // Steps of a twelfth of a second, three to each of the picture's scene steps: 10.0 to 10.083
+    // is one.
+    EXPECT_EQ (SkinAnimations::dnbFieldStepsPerSecond, 12);
+    EXPECT_EQ (SkinAnimations::dnbFieldTime (10.08f), 10.0f);
+    EXPECT_EQ (SkinAnimations::dnbFieldTime (10.26f), 10.25f);
+    EXPECT_FLOAT_EQ (SkinAnimations::dnbFieldTime (10.09f), 10.0f + 1.0f / 12.0f);
+
+    SkinAnimations::paintDnb (g, 10.01f, 0.35f);
     EXPECT_EQ (SkinAnimations::getDnbFieldRenderCount(), 1);
-    SkinAnimations::paintDnb (g, 10.02f, 0.35f);
+    SkinAnimations::paintDnb (g, 10.08f, 0.35f);
     EXPECT_EQ (SkinAnimations::getDnbFieldRenderCount(), 1);
-    SkinAnimations::paintDnb (g, 10.02f, 0.5f);
+    SkinAnimations::paintDnb (g, 10.08f, 0.5f);
     EXPECT_EQ (SkinAnimations::getDnbFieldRenderCount(), 2);
-    SkinAnimations::paintDnb (g, 10.02f + 1.0f / 30.0f, 0.5f);
+    SkinAnimations::paintDnb (g, 10.09f, 0.5f);
     EXPECT_EQ (SkinAnimations::getDnbFieldRenderCount(), 3);
     SkinAnimations::paintDnb (g, 9.0f, 0.5f); // going back in time renders afresh too
     EXPECT_EQ (SkinAnimations::getDnbFieldRenderCount(), 4);
+
+    // What a step shows is the fields at its start.
+    auto& fields = SkinAnimations::getDnbFieldImage();
+    SkinAnimations::paintDnb (g, 20.1f, 0.35f);
+    const auto shown = fields.createCopy();
+    SkinAnimations::renderDnbFields (fields, 20.0f + 1.0f / 12.0f, 0.35f);
+    EXPECT_EQ (layerDifference (shown, fields).second, 0);
+}
+
+// How far a premultiplied channel of the fields (what the frame blends, at any size) moves from one
+// step to the next over two minutes. At the default opacity a step at the frame rate moves one by
+// at most 11 levels (0.5 on average over the image); the fields' pace keeps that within half
+// as much again, where 8 steps a second would nearly double it and 4 more than treble it.
+TEST (SkinAnimationsPainting, DnbFieldStepsChangeNoPixelMuchMoreThanAFrameRateStepWould)
+{
+    struct Case { float intensity; int largest; float mean; };
+    const Case cases[] = { { 0.35f, 16, 0.9f }, { 1.0f, 40, 2.0f } };
+    juce::Image a (juce::Image::ARGB, 240, 135, true, juce::SoftwareImageType()), b = a.createCopy();
+
+    for (const auto& c : cases)
+    {
+        int largest = 0;
+        float worstMean = 0.0f;
+        for (float t = 0.0f; t < 120.0f; t += 0.25f)
+        {
+            SkinAnimations::renderDnbFields (a, t, c.intensity);
+            SkinAnimations::renderDnbFields (b, t + 1.0f / (float) SkinAnimations::dnbFieldStepsPerSecond, c.intensity);
+            const auto [mean, most] = layerDifference (a, b);
+            largest = juce::jmax (largest, most);
+            worstMean = juce::jmax (worstMean, mean);
+        }
+        EXPECT_LE (largest, c.largest) << c.intensity;
+        EXPECT_LE (worstMean, c.mean) << c.intensity;
+    }
 }
 
 TEST (SkinAnimationsPainting, StillPictureHoldsTheFirstFrame)
@@ -432,7 +473,9 @@ TEST (SkinAnimationsRender, ComposedFramesMatchAFrameDrawnThroughJuce)
             }
 
             const auto content = root.getLocalBounds().toFloat();
-            const auto area = SkinBackground::getPictureArea (content, true, c.t);
+            // The picture and the veil show their scene step's start, the layer the time itself.
+            const auto sceneTime = SkinBackground::getSceneTime (c.t);
+            const auto area = SkinBackground::getPictureArea (content, true, sceneTime);
             const auto renderSize = SkinBackground::getRenderSize (area, scale);
             const auto background = currentPalette.background;
             auto picture = parsePicture (c.themeId);
@@ -457,7 +500,7 @@ TEST (SkinAnimationsRender, ComposedFramesMatchAFrameDrawnThroughJuce)
                     g.addTransform (fill.getTransformToFit ({ 0.0f, 0.0f, SkinAnimations::canvasWidth, SkinAnimations::canvasHeight }, area));
                     SkinAnimations::paint (g, c.themeId, c.t, opacity);
                 }
-                g.setColour (background.withAlpha ((juce::uint8) SkinBackground::getVeilAlpha (c.t)));
+                g.setColour (background.withAlpha ((juce::uint8) SkinBackground::getVeilAlpha (sceneTime)));
                 g.fillRect (content);
             }
 

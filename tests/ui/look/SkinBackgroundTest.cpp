@@ -7,6 +7,7 @@
 #include <BinaryData.h>
 
 #include "ui/look/PictureIntegrity.h"
+#include "ui/look/SkinAnimations.h"
 #include "ui/look/SkinBackground.h"
 #include "ui/look/ThemePalette.h"
 #include "support/Watchdog.h"
@@ -65,6 +66,16 @@ namespace
             g.addTransform (juce::AffineTransform::scale (scale));
             skin().paintAt (g, c, t);
             return out;
+        }
+
+        static int countDifferences (const juce::Image& a, const juce::Image& b)
+        {
+            int n = 0;
+            for (int y = 0; y < a.getHeight(); ++y)
+                for (int x = 0; x < a.getWidth(); ++x)
+                    if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                        ++n;
+            return n;
         }
 
         const juce::File folder { juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("skin-pictures") };
@@ -374,58 +385,90 @@ TEST_F (SkinBackgroundTest, ALayerComposedWithTheAnimatedSliceLooksAsIfDrawnOver
     }
 }
 
-// A driver step repaints only where the picture changed: the previous frame with the changed area
-// painted anew must equal the new frame painted whole.
+// A driver step repaints only where the picture changed, and composes only that part of its frame:
+// the previous frame with the changed area painted anew must equal the new frame composed from
+// scratch, step after step.
 TEST_F (SkinBackgroundTest, AStepThatRepaintsOnlyWhatChangedShowsTheWholeNewFrame)
 {
-    // The share of the content repainted: the whole of it for the layers that spread over it,
-    // during SynthWave's flash, and when the picture drifted by a pixel.
-    struct Case { int themeId; double from, to; float share; };
-    const Case cases[] = { { 8, 5.00, 5.04, 0.6f }, { 8, 0.30, 0.34, 1.0f }, { 3, 2.00, 2.04, 0.5f }, { 7, 4.00, 4.04, 0.75f },
-                           { 5, 8.05, 8.09, 1.0f }, { 6, 1.60, 1.64, 1.0f }, { 9, 0.90, 0.94, 1.0f }, { 4, 0.50, 0.54, 1.0f },
-                           { 8, 3.00, 6.00, 1.0f } };
+    // Runs of steps at 25 a second. Within a scene step, at most the share of the content is
+    // repainted (1 for the times a layer changes all over it: SynthWave's flash, Techno's strobe,
+    // a new step of DnB's fields).
+    struct Case { int themeId; double start; int steps; float share; };
+    const Case cases[] = { { 8, 5.01, 5, 0.6f }, { 8, 0.30, 3, 1.0f }, { 3, 2.01, 5, 0.5f }, { 7, 4.01, 5, 0.75f },
+                           { 5, 8.05, 2, 1.0f }, { 9, 0.90, 2, 1.0f }, { 4, 0.51, 2, 1.0f },
+                           { 6, 1.38, 6, 1.0f }, { 6, 1.505, 3, 0.45f }, { 6, 44.142, 3, 0.9f }, { 6, 0.751, 3, 0.0f } };
     juce::Component root;
     root.setComponentID (SkinBackground::contentRootId);
     root.setSize (400, 226);
 
     for (const float scale : { 1.0f, 2.0f })
         for (const auto& c : cases)
-        {
-            SCOPED_TRACE (juce::String (c.themeId) + " " + juce::String (c.from) + " x" + juce::String (scale));
-            setCurrentTheme (c.themeId);
-            skin().setAnimate (true);
-            skin().reset();
-
-            const auto before = paintAt (root, scale, c.from);
-            const auto after = paintAt (root, scale, c.to);
-            const auto changed = skin().getAnimationChange (root.getLocalBounds(), scale, c.from, c.to);
-            int changedArea = 0;
-            for (const auto& r : changed)
-                changedArea += r.getWidth() * r.getHeight();
-            if (c.share < 1.0f)
+            for (int step = 0; step < c.steps; ++step)
             {
-                EXPECT_LT (changedArea, (int) (400 * 226 * c.share));
-            }
-            else
-            {
-                EXPECT_EQ (changedArea, 400 * 226);
-            }
+                const auto from = c.start + 0.04 * step, to = from + 0.04;
+                SCOPED_TRACE (juce::String (c.themeId) + " " + juce::String (from) + " x" + juce::String (scale));
+                setCurrentTheme (c.themeId);
+                skin().setAnimate (true);
+                skin().reset();
 
-            auto stepped = before.createCopy();
-            {
-                juce::Graphics g (stepped);
-                g.addTransform (juce::AffineTransform::scale (scale));
-                g.reduceClipRegion (changed);
-                skin().paintAt (g, root, c.to);
-            }
+                const auto before = paintAt (root, scale, from);
+                const auto changed = skin().getAnimationChange (root.getLocalBounds(), scale, from, to);
+                int changedArea = 0;
+                for (const auto& r : changed)
+                    changedArea += r.getWidth() * r.getHeight();
+                const bool sameFields = c.themeId != 6 || SkinAnimations::dnbFieldTime ((float) from) == SkinAnimations::dnbFieldTime ((float) to);
+                if (c.share < 1.0f && sameFields && SkinBackground::getSceneTime (from) == SkinBackground::getSceneTime (to))
+                {
+                    EXPECT_LE (changedArea, (int) (400 * 226 * c.share));
+                }
 
-            int differing = 0;
-            for (int y = 0; y < after.getHeight(); ++y)
-                for (int x = 0; x < after.getWidth(); ++x)
-                    if (stepped.getPixelAt (x, y) != after.getPixelAt (x, y))
-                        ++differing;
-            EXPECT_EQ (differing, 0);
-        }
+                auto stepped = before.createCopy();
+                {
+                    juce::Graphics g (stepped);
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    g.reduceClipRegion (changed);
+                    skin().paintAt (g, root, to);
+                }
+
+                skin().reset();
+                const auto after = paintAt (root, scale, to);
+                const auto differing = countDifferences (stepped, after);
+                EXPECT_EQ (differing, 0);
+            }
+}
+
+// The picture's drift and the veil show the start of their scene step, so a whole repaint for
+// them comes at most a few times a second; between, only the live layer repaints.
+TEST_F (SkinBackgroundTest, TheDriftAndTheVeilMoveOnlyAtTheStartOfASceneStep)
+{
+    EXPECT_EQ (SkinBackground::sceneStepsPerSecond, 4.0);
+    EXPECT_EQ (SkinBackground::getSceneTime (5.24), 5.0);
+    EXPECT_EQ (SkinBackground::getSceneTime (5.25), 5.25);
+
+    // A picture file has no live layer: within a step it does not change at all.
+    skin().setSource (SkinBackground::imageFile,
+                      writePng ("halves.png", juce::Colours::red, juce::Colours::blue).getFullPathName(), 1.0f);
+    skin().setAnimate (true);
+    juce::Component root;
+    root.setComponentID (SkinBackground::contentRootId);
+    root.setSize (400, 226);
+
+    int wholeRepaints = 0, steps = 0;
+    for (double t = 0.0; t < 60.0; t += 0.04, ++steps)
+    {
+        const auto changed = skin().getAnimationChange (root.getLocalBounds(), 2.0f, t, t + 0.04);
+        const bool sameStep = SkinBackground::getSceneTime (t) == SkinBackground::getSceneTime (t + 0.04);
+        if (sameStep)
+            EXPECT_TRUE (changed.isEmpty()) << t;
+        else if (changed.getBounds() == root.getLocalBounds() && changed.getNumRectangles() == 1)
+            ++wholeRepaints;
+    }
+    EXPECT_LE (wholeRepaints, 4 * 60);
+    EXPECT_GT (wholeRepaints, 60); // the picture does move
+
+    const auto early = paintAt (root, 2.0f, 17.01), late = paintAt (root, 2.0f, 17.24);
+    EXPECT_EQ (countDifferences (early, late), 0);
+    EXPECT_GT (countDifferences (early, paintAt (root, 2.0f, 19.0)), 0);
 }
 
 TEST_F (SkinBackgroundTest, WithoutAPictureOnlyTheBackgroundColourIsPainted)
