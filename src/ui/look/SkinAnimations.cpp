@@ -58,10 +58,7 @@ juce::RectangleList<float> SkinAnimations::getLiveArea (int themeId, double from
             break;
         case 6:  return getDnbArea (a, b);
         case 7:  area.add (getHipHopArea()); break;
-        case 8:
-            area = getSynthWaveArea (a);
-            area.add (getSynthWaveArea (b));
-            break;
+        case 8:  return getSynthWaveArea (a, b);
         default:
             // Snow, beams, rings and dust all over the canvas: a repaint clipped to the many
             // small boxes they need costs more than a whole one, since the renderer's work per
@@ -82,6 +79,11 @@ juce::Colour SkinAnimations::withIntensity (std::uint32_t rgb, float factor, flo
 {
     const auto alpha = juce::jlimit (0.0f, 1.0f, factor * intensity);
     return juce::Colour ((juce::uint32) (0xff000000u | (rgb & 0xffffffu))).withAlpha (std::isfinite (alpha) ? alpha : 0.0f);
+}
+
+float SkinAnimations::slowTime (float t) noexcept
+{
+    return std::floor (t * (float) slowStepsPerSecond) / (float) slowStepsPerSecond;
 }
 
 float SkinAnimations::wrap (float x, float m) noexcept

@@ -46,6 +46,13 @@ namespace SkinAnimations
     /** The colour (0xRRGGBB) with the alpha factor x intensity, clamped to 0..1. */
     juce::Colour withIntensity (std::uint32_t rgb, float factor, float intensity) noexcept;
 
+    /** The parts of a layer that change by less than a level a frame step only this many times
+        a second, with the picture's drift and veil (see SkinBackground::getSceneTime). */
+    inline constexpr int slowStepsPerSecond = 4;
+
+    /** The time such a slow part shows at time t: its step's start. */
+    float slowTime (float t) noexcept;
+
     /** Floating remainder of x by m, made positive. */
     float wrap (float x, float m) noexcept;
 
@@ -61,7 +68,7 @@ namespace SkinAnimations
     /** The live areas of the layers, at one time or between two. */
     juce::Rectangle<float> getHalloweenArea (float t);
     juce::Rectangle<float> getHipHopArea();
-    juce::RectangleList<float> getSynthWaveArea (float t);
+    juce::RectangleList<float> getSynthWaveArea (float from, float to);
     juce::RectangleList<float> getDnbArea (float from, float to);
 
     //============================================================================== DnB

@@ -5,6 +5,7 @@
 #include "ui/look/SkinLayerRaster.h"
 
 #include <cmath>
+#include <utility>
 
 using namespace SkinAnimations;
 
@@ -27,6 +28,18 @@ namespace
             return;
         const SkinLayerRaster::Clip band (g, { 580, top, 440, bottom - top });
         SkinLayerRaster::fillEllipse (g, { 590.0f, 210.0f, 420.0f, 420.0f }, { 800.0f, 420.0f }, 210.0f, colour, colour);
+    }
+
+    const juce::Rectangle<float> glowArea (540.0f, 160.0f, 520.0f, 520.0f);
+    constexpr int floorLines = 9;
+
+    /** A receding floor line (a horizontal line is its rectangle) and its alpha factor. */
+    std::pair<juce::Rectangle<float>, float> floorLineAt (int i, float t)
+    {
+        const auto b = wrap ((float) i / 9.0f + 0.05f * t, 1.0f);
+        const auto y = 600.0f + 300.0f * std::pow (b, 2.2f);
+        const auto thickness = 1.5f + 1.5f * b;
+        return { { 0.0f, y - 0.5f * thickness, canvasWidth, thickness }, 0.25f + 0.45f * b };
     }
 
     void paintSynthWaveFlash (juce::Graphics& g, float f, float intensity)
@@ -82,37 +95,43 @@ void SkinAnimations::paintTechno (juce::Graphics& g, float t, float intensity)
     }
 }
 
-juce::RectangleList<float> SkinAnimations::getSynthWaveArea (float t)
+juce::RectangleList<float> SkinAnimations::getSynthWaveArea (float from, float to)
 {
-    // The glow and the receding floor lines; while it flashes, the halo and the horizon too.
+    // The floor lines, and the glow when it steps; while it flashes, the halo and the horizon too.
     juce::RectangleList<float> area;
-    area.add (juce::Rectangle<float> (540.0f, 160.0f, 520.0f, 520.0f).expanded (2.0f));
-    area.add (juce::Rectangle<float> (0.0f, 597.0f, canvasWidth, 306.0f).expanded (2.0f));
-    const auto f = synthWaveFlash (t);
-    if (f > 0.01f)
+    if (slowTime (from) != slowTime (to))
+        area.add (glowArea.expanded (2.0f));
+
+    for (const auto t : { from, to })
     {
-        const auto halo = 210.0f + 240.0f * f, v = 500.0f + 900.0f * f;
-        area.add (juce::Rectangle<float> (2.0f * halo, 2.0f * halo).withCentre ({ 800.0f, 420.0f }).expanded (2.0f));
-        area.add (juce::Rectangle<float> (800.0f - 0.5f * v, 416.0f, v, 17.0f).expanded (2.0f));
+        for (int i = 0; i < floorLines; ++i)
+            area.add (floorLineAt (i, t).first.expanded (0.0f, 2.0f));
+
+        const auto f = synthWaveFlash (t);
+        if (f > 0.01f)
+        {
+            const auto halo = 210.0f + 240.0f * f, v = 500.0f + 900.0f * f;
+            area.add (juce::Rectangle<float> (2.0f * halo, 2.0f * halo).withCentre ({ 800.0f, 420.0f }).expanded (2.0f));
+            area.add (juce::Rectangle<float> (800.0f - 0.5f * v, 416.0f, v, 17.0f).expanded (2.0f));
+        }
     }
     return area;
 }
 
 void SkinAnimations::paintSynthWave (juce::Graphics& g, float t, float intensity)
 {
-    const auto glow = withIntensity (0xff2fb9, (0.5f * std::sin (twoPi * t / 8.0f) + 0.5f) * 0.1f + 0.08f, intensity);
-    SkinLayerRaster::fillEllipse (g, { 540.0f, 160.0f, 520.0f, 520.0f }, { 800.0f, 420.0f }, 260.0f, glow, glow);
+    // The glow's breath moves it by a fraction of a level a frame: it steps with the picture.
+    const auto breath = slowTime (t);
+    const auto glow = withIntensity (0xff2fb9, (0.5f * std::sin (twoPi * breath / 8.0f) + 0.5f) * 0.1f + 0.08f, intensity);
+    SkinLayerRaster::fillEllipse (g, glowArea, { 800.0f, 420.0f }, 260.0f, glow, glow);
 
     const auto f = synthWaveFlash (t);
     if (f > 0.01f)
         paintSynthWaveFlash (g, f, intensity);
 
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < floorLines; ++i)
     {
-        const auto b = wrap ((float) i / 9.0f + 0.05f * t, 1.0f);
-        const auto y = 600.0f + 300.0f * std::pow (b, 2.2f);
-        // A horizontal line is its rectangle.
-        const auto thickness = 1.5f + 1.5f * b;
-        SkinLayerRaster::fillRect (g, { 0.0f, y - 0.5f * thickness, canvasWidth, thickness }, withIntensity (0xff2fb9, 0.25f + 0.45f * b, intensity));
+        const auto [line, alpha] = floorLineAt (i, t);
+        SkinLayerRaster::fillRect (g, line, withIntensity (0xff2fb9, alpha, intensity));
     }
 }

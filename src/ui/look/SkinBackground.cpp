@@ -222,6 +222,9 @@ juce::Rectangle<int> SkinBackground::getRenderSize (juce::Rectangle<float> pictu
     return { side (pictureArea.getWidth()), side (pictureArea.getHeight()) };
 }
 
+static_assert (SkinBackground::sceneStepsPerSecond == SkinAnimations::slowStepsPerSecond,
+               "the layers' slow parts step with the picture");
+
 double SkinBackground::getSceneTime (double timeSeconds)
 {
     return std::floor (timeSeconds * sceneStepsPerSecond) / sceneStepsPerSecond;

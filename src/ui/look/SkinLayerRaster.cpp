@@ -179,8 +179,8 @@ void SkinLayerRaster::fillEllipse (juce::Graphics& g, juce::Rectangle<float> ell
 
     auto* target = DeviceTarget::find (g);
     const auto scale = target != nullptr ? target->getTransform().mat00 : deviceScaleOf (g);
-    const auto visible = target != nullptr ? ellipse.getIntersection (target->getClip().toFloat().transformedBy (target->getTransform().inverted()))
-                                           : ellipse.getIntersection (g.getClipBounds().toFloat());
+    // On a target, the part of the ellipse's pixel grid within the clip is found below.
+    const auto visible = target != nullptr ? ellipse : ellipse.getIntersection (g.getClipBounds().toFloat());
     if (visible.isEmpty())
         return;
 
@@ -192,11 +192,28 @@ void SkinLayerRaster::fillEllipse (juce::Graphics& g, juce::Rectangle<float> ell
         return;
     }
 
-    // The device pixels of the visible part, on a grid whose origin is the ellipse's corner.
-    const auto i0 = (int) std::floor ((visible.getX() - ellipse.getX()) * scale);
-    const auto j0 = (int) std::floor ((visible.getY() - ellipse.getY()) * scale);
-    const auto w = (int) std::ceil ((visible.getRight() - ellipse.getX()) * scale) - i0;
-    const auto h = (int) std::ceil ((visible.getBottom() - ellipse.getY()) * scale) - j0;
+    // The device pixels of the visible part, on a grid whose origin is the ellipse's corner. On
+    // a target the grid's first pixel is found in whole device pixels from the clip, so that a
+    // clip never moves or drops a row of the picture by the rounding of its edge in user space.
+    int i0, j0, w, h;
+    juce::Point<int> deviceCorner;
+    if (target != nullptr)
+    {
+        const auto corner = ellipse.getTopLeft().transformedBy (target->getTransform());
+        deviceCorner = { juce::roundToInt (corner.x), juce::roundToInt (corner.y) };
+        const auto clip = target->getClip();
+        i0 = juce::jmax (0, clip.getX() - deviceCorner.x);
+        j0 = juce::jmax (0, clip.getY() - deviceCorner.y);
+        w = juce::jmin ((int) std::ceil (ellipse.getWidth() * scale), clip.getRight() - deviceCorner.x) - i0;
+        h = juce::jmin ((int) std::ceil (ellipse.getHeight() * scale), clip.getBottom() - deviceCorner.y) - j0;
+    }
+    else
+    {
+        i0 = (int) std::floor ((visible.getX() - ellipse.getX()) * scale);
+        j0 = (int) std::floor ((visible.getY() - ellipse.getY()) * scale);
+        w = (int) std::ceil ((visible.getRight() - ellipse.getX()) * scale) - i0;
+        h = (int) std::ceil ((visible.getBottom() - ellipse.getY()) * scale) - j0;
+    }
     if (w <= 0 || h <= 0)
         return;
 
@@ -280,11 +297,12 @@ void SkinLayerRaster::fillEllipse (juce::Graphics& g, juce::Rectangle<float> ell
 
     const auto origin = juce::Point<float> (ellipse.getX() + (float) i0 / scale, ellipse.getY() + (float) j0 / scale);
 
+    const auto deviceOrigin = [&] { return deviceCorner + juce::Point<int> (i0, j0); };
+
     Profile profile;
     if (target != nullptr && findProfile (gradient, profile))
     {
-        const auto device = origin.transformedBy (target->getTransform());
-        const auto ox = juce::roundToInt (device.x), oy = juce::roundToInt (device.y);
+        const auto [ox, oy] = deviceOrigin();
         const auto clip = target->getClip();
         const juce::Image::BitmapData dest (target->getImage(), juce::Image::BitmapData::readWrite);
         const auto from = juce::jmax (0, clip.getX() - ox), to = juce::jmin (w, clip.getRight() - ox);
@@ -324,8 +342,7 @@ void SkinLayerRaster::fillEllipse (juce::Graphics& g, juce::Rectangle<float> ell
 
     if (target != nullptr)
     {
-        const auto device = origin.transformedBy (target->getTransform());
-        const auto ox = juce::roundToInt (device.x), oy = juce::roundToInt (device.y);
+        const auto [ox, oy] = deviceOrigin();
         const auto clip = target->getClip();
         const juce::Image::BitmapData dest (target->getImage(), juce::Image::BitmapData::readWrite);
         const auto from = juce::jmax (0, clip.getX() - ox), to = juce::jmin (w, clip.getRight() - ox);

@@ -581,3 +581,34 @@ TEST (SkinAnimationsRender, EveryThemeOverItsPicture)
     }
     setCurrentTheme (2);
 }
+
+// A frame composed again only where it changed draws the layer clipped to bands of rows: within
+// the band the fill must be exactly the unclipped one, down to its faintest rim row.
+TEST (SkinLayerRaster, AnEllipseClippedToABandIsTheWholeFillWithinIt)
+{
+    int differing = 0;
+    for (int k = 0; k < 20; ++k)
+        for (int top = 170; top < 190; ++top)
+        {
+            const auto toDevice = juce::AffineTransform::scale (0.2662f + 0.001f * (float) k).translated (-11.3f, -6.6f + 0.05f * (float) k);
+            const juce::Rectangle<int> band (0, top, 400, 8);
+            auto paint = [&] (bool clipped)
+            {
+                juce::Image image (juce::Image::RGB, 401, 227, true, juce::SoftwareImageType());
+                juce::Graphics g (image);
+                if (clipped)
+                    g.reduceClipRegion (band);
+                g.addTransform (toDevice);
+                const SkinLayerRaster::DeviceTarget target (g, image, toDevice, clipped ? band : image.getBounds());
+                const auto glow = juce::Colours::red.withAlpha (0.1f);
+                SkinLayerRaster::fillEllipse (g, { 540.0f, 160.0f, 520.0f, 520.0f }, { 800.0f, 420.0f }, 260.0f, glow, glow);
+                return image;
+            };
+            const auto whole = paint (false), clipped = paint (true);
+            for (int y = band.getY(); y < band.getBottom(); ++y)
+                for (int x = 0; x < band.getWidth(); ++x)
+                    if (whole.getPixelAt (x, y) != clipped.getPixelAt (x, y))
+                        ++differing;
+        }
+    EXPECT_EQ (differing, 0);
+}
