@@ -9,6 +9,16 @@ namespace
 using SavedState = juce::RenderingHelpers::SoftwareRendererSavedState;
 using RectangleListClip = SavedState::RectangleListRegionType;
 
+// The copy waits on the source's memory, rows far apart: asking for the rows a few ahead
+// roughly halved its time in a music frame at 2200 x 1200 (eight ahead was no better).
+constexpr int prefetchRows = 4;
+
+void prefetchRow (const juce::uint8* start, int bytes) noexcept
+{
+    for (int i = 0; i < bytes; i += 64)
+        __builtin_prefetch (start + i);
+}
+
 bool isCopyableFormat (juce::Image::PixelFormat f) noexcept
 {
     return f == juce::Image::RGB || f == juce::Image::ARGB;
@@ -72,9 +82,13 @@ bool DirectCopyRenderer::copyOpaqueImage (const juce::Image& source, const juce:
     {
         const auto r = rectangle.getIntersection (area);
         for (int y = r.getY(); y < r.getBottom(); ++y)
+        {
+            if (y + prefetchRows < r.getBottom())
+                prefetchRow (src.getPixelPointer (r.getX() - offset->x, y + prefetchRows - offset->y), r.getWidth() * src.pixelStride);
             OpaqueRowCopy::copyRow (dest.getPixelPointer (r.getX(), y), dest.pixelFormat, dest.pixelStride,
                                     src.getPixelPointer (r.getX() - offset->x, y - offset->y), src.pixelFormat,
                                     src.pixelStride, r.getWidth());
+        }
     }
     ++directCopies;
     return true;
