@@ -1,7 +1,5 @@
 #include "ui/look/DirectCopyRenderer.h"
 
-#include <cmath>
-
 #include "ui/look/OpaqueRowCopy.h"
 
 namespace
