@@ -1,6 +1,8 @@
 // One live background frame per theme, painted the way the skin background composes it: into a
 // 1100 x 600 RGB software image (twice that at scale 2), the design canvas filling the area, with
 // the helpers blending straight into the image's pixels.
+// The window frame paints the editor's panels into an ARGB window image as the peer does, through
+// JUCE's renderer and through the look-and-feel's.
 
 #include "JuceBenchmarkMain.h"
 
@@ -8,6 +10,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "WindowContext.h"
 #include "ui/look/SkinAnimations.h"
 #include "ui/look/SkinBackground.h"
 #include "ui/look/SkinLayerRaster.h"
@@ -71,6 +74,7 @@ namespace
     {
         const auto themeId = (int) state.range (0);
         const auto scale = (float) state.range (1);
+        const bool throughLookAndFeel = state.range (2) != 0;
         setCurrentTheme (themeId);
         auto& skin = SkinBackground::getInstance();
         skin.setSource (SkinBackground::themeDefault, {}, 0.35f);
@@ -92,13 +96,16 @@ namespace
             panels[i].setBounds (bounds[i]);
         }
 
-        juce::Image image (juce::Image::RGB, (int) (width * scale), (int) (height * scale), false, juce::SoftwareImageType());
+        juce::Image image (juce::Image::ARGB, (int) (width * scale), (int) (height * scale), true, juce::SoftwareImageType());
+        const juce::RectangleList<int> region (image.getBounds());
         int frame = 0;
 
         for (auto _ : state)
         {
             const auto t = frameTime (themeId, frame++);
-            juce::Graphics g (image);
+            image.clear (image.getBounds());  // as the peer clears an ARGB window image
+            const auto context = makeWindowContext (image, {}, region, throughLookAndFeel);
+            juce::Graphics g (*context);
             g.addTransform (juce::AffineTransform::scale (scale));
             skin.paintAt (g, editor, t);
 
@@ -113,7 +120,8 @@ namespace
 
         skin.reset();
         setCurrentTheme (2);
-        state.SetLabel ("theme " + std::to_string (themeId) + " scale " + std::to_string ((int) scale));
+        state.SetLabel ("theme " + std::to_string (themeId) + " scale " + std::to_string ((int) scale) + ", "
+                        + rendererName (throughLookAndFeel));
     }
 
     void BM_DnbCachedFields (benchmark::State& state)
@@ -167,7 +175,7 @@ namespace
 }
 
 BENCHMARK (BM_Frame)->ArgsProduct ({ { 3, 4, 5, 6, 7, 8, 9 }, { 1, 2 } })->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_WindowBackgroundFrame)->ArgsProduct ({ { 6, 8 }, { 1, 2 } })->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_WindowBackgroundFrame)->ArgsProduct ({ { 2, 6, 8 }, { 1, 2 }, { 0, 1 } })->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_DnbCachedFields)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_DnbFieldRender)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FrameInTwentySlices)->DenseRange (3, 9)->Unit (benchmark::kMicrosecond);

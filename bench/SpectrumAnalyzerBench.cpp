@@ -3,8 +3,8 @@
 // ghost on), a grid rebuild at 1100 x 600, one full render at scale 1 and 2 with both curves,
 // the ghost and peak hold (new curves every frame, and an unchanged spectrum), and the music
 // frame as a window paints it (the tick, then the peer's clearing and painting of only the area
-// the tick asked to repaint) at 1100 x 600 and 2200 x 1200. A tick plus a render must fit well
-// inside 16 ms.
+// the tick asked to repaint) at 1100 x 600 and 2200 x 1200, through JUCE's renderer and through
+// the look-and-feel's. A tick plus a render must fit well inside 16 ms.
 
 #include "JuceBenchmarkMain.h"
 
@@ -12,6 +12,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include "WindowContext.h"
 #include "ui/views/spectrum/SpectrumAnalyzer.h"
 
 namespace
@@ -209,6 +210,7 @@ template <typename Music>
 void musicFrame (benchmark::State& state)
 {
     const int width = (int) state.range (0), height = (int) state.range (1);
+    const bool throughLookAndFeel = state.range (2) != 0;
     auto a = std::make_unique<SpectrumAnalyzer>();
     a->stopTimer();
     a->setSampleRate (48000.0);
@@ -249,8 +251,8 @@ void musicFrame (benchmark::State& state)
         for (const auto& r : region)
             window.clear (r);
 
-        juce::LowLevelGraphicsSoftwareRenderer context (window, {}, region);
-        juce::Graphics g (context);
+        const auto context = makeWindowContext (window, {}, region, throughLookAndFeel);
+        juce::Graphics g (*context);
         holder.paintEntireComponent (g, true);
 
         juce::int64 pixels = 0;
@@ -262,6 +264,7 @@ void musicFrame (benchmark::State& state)
 
     state.counters["repainted/plot"] = repaintedShare / (double) state.iterations();
     state.counters["rectangles"] = rectangles / (double) state.iterations();
+    state.SetLabel (rendererName (throughLookAndFeel));
     holder.setCachedComponentImage (nullptr);
     holder.removeChildComponent (a.get());
 }
@@ -275,8 +278,8 @@ BENCHMARK (BM_TickHeaviest)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_GridRebuild)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_Render)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_RenderUnchanged)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_MusicFrameMetronomes)->Args ({ 1100, 600 })->Args ({ 2200, 1200 })->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_MusicFrameNoise)->Args ({ 1100, 600 })->Args ({ 2200, 1200 })->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_MusicFrameMetronomes)->Args ({ 1100, 600, 0 })->Args ({ 1100, 600, 1 })->Args ({ 2200, 1200, 0 })->Args ({ 2200, 1200, 1 })->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_MusicFrameNoise)->Args ({ 1100, 600, 0 })->Args ({ 1100, 600, 1 })->Args ({ 2200, 1200, 0 })->Args ({ 2200, 1200, 1 })->Unit (benchmark::kMicrosecond);
 
 
 int main (int argc, char** argv)

@@ -1,5 +1,7 @@
 #include "ui/look/OrvantisLookAndFeel.h"
 
+#include "ui/look/DirectCopyRenderer.h"
+
 #include "ui/look/SkinBackground.h"
 #include "ui/look/ThemePalette.h"
 #include "ui/look/Typography.h"
@@ -256,6 +258,13 @@ juce::Font OrvantisLookAndFeel::getPopupMenuFont()
 {
     auto font = juce::Font (17.0f);
     return font.withHeight (font.getHeight() * Typography::textScale);
+}
+
+std::unique_ptr<juce::LowLevelGraphicsContext> OrvantisLookAndFeel::createGraphicsContext (const juce::Image& imageToRenderOn,
+                                                                                           juce::Point<int> origin,
+                                                                                           const juce::RectangleList<int>& initialClip)
+{
+    return std::make_unique<DirectCopyRenderer> (imageToRenderOn, origin, initialClip);
 }
 
 //==============================================================================

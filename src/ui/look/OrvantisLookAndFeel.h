@@ -44,6 +44,11 @@ public:
     juce::Font getComboBoxFont (juce::ComboBox&) override;
     juce::Font getPopupMenuFont() override;
 
+    /** JUCE's software renderer with a direct copy for opaque images (see drawOpaqueImage). */
+    std::unique_ptr<juce::LowLevelGraphicsContext> createGraphicsContext (const juce::Image& imageToRenderOn,
+                                                                          juce::Point<int> origin,
+                                                                          const juce::RectangleList<int>& initialClip) override;
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvantisLookAndFeel)
 };

@@ -6,6 +6,7 @@
 
 #include "ui/look/BitmapDecoder.h"
 #include "ui/look/EmbeddedResources.h"
+#include "ui/look/OpaqueImageDrawing.h"
 #include "ui/look/PixelAlignedCachedImage.h"
 #include "ui/look/SkinAnimations.h"
 #include "ui/look/SkinLayerRaster.h"
@@ -358,7 +359,7 @@ void SkinBackground::paintAt (juce::Graphics& g, juce::Component& component, dou
         const juce::Graphics::ScopedSaveState state (g);
         g.setOpacity (1.0f);
         g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-        g.drawImage (render, area, juce::RectanglePlacement::stretchToFit);
+        drawOpaqueImage (g, render, area, juce::RectanglePlacement::stretchToFit);
     }
 }
 
@@ -449,7 +450,7 @@ bool SkinBackground::paintAnimated (juce::Graphics& g, juce::Rectangle<float> co
     // transform is a plain translation and the frame is copied, not resampled.
     g.setOpacity (1.0f);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (frame, juce::AffineTransform::scale (1.0f / scale).translated (content.getX(), content.getY()));
+    drawOpaqueImage (g, frame, juce::AffineTransform::scale (1.0f / scale).translated (content.getX(), content.getY()));
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ui/look/OpaqueImageDrawing.h"
 #include "ui/look/ThemePalette.h"
 
 namespace
@@ -93,7 +94,7 @@ void SkinBackground::paintWithLayerAt (juce::Graphics& g, juce::Component& compo
     {
         g.setOpacity (1.0f);
         g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-        g.drawImageTransformed (*composite, juce::AffineTransform::scale (1.0f / scale)
+        drawOpaqueImage (g, *composite, juce::AffineTransform::scale (1.0f / scale)
                                                 .translated (content.getX() + (float) framePixels.getX() / scale,
                                                              content.getY() + (float) framePixels.getY() / scale));
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ui/look/OpaqueImageDrawing.h"
 #include "ui/look/PixelAlignedCachedImage.h"
 
 namespace CachedLayer
@@ -43,6 +44,10 @@ void drawCachedImage (juce::Graphics& g, const juce::Image& image, float scale, 
     if (! image.isValid() || g.getClipBounds().isEmpty() || ! (scale > 0.0f))
         return;
 
-    g.drawImageTransformed (image, layerTransform (scale, offset).inverted());
+    // An RGB layer carries its own background: on whole device pixels it is copied, not blended.
+    if (image.getFormat() == juce::Image::RGB)
+        drawOpaqueImage (g, image, layerTransform (scale, offset).inverted());
+    else
+        g.drawImageTransformed (image, layerTransform (scale, offset).inverted());
 }
 } // namespace CachedLayer

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "ui/look/OpaqueImageDrawing.h"
 #include "ui/look/PixelAlignedCachedImage.h"
 #include "ui/look/SkinBackground.h"
 #include "ui/look/ThemePalette.h"
@@ -99,7 +100,10 @@ void OscilloscopeView::drawGrid (juce::Graphics& g, bool plotCovered)
     juce::Graphics::ScopedSaveState state (g);
     g.addTransform (CachedLayer::layerTransform (renderScale, pixelPhase).inverted());
     g.excludeClipRegion (traceLayer.getDeviceBounds());
-    g.drawImageAt (gridImage, 0, 0);
+    if (gridOpaque)
+        drawOpaqueImage (g, gridImage, {});
+    else
+        g.drawImageAt (gridImage, 0, 0);
 }
 
 juce::String OscilloscopeView::getOffsetBadgeText() const

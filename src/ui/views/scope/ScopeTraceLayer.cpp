@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/look/OpaqueImageDrawing.h"
 #include "ui/views/CachedLayer.h"
 
 namespace
@@ -366,6 +367,10 @@ void ScopeTraceLayer::draw (juce::Graphics& g, float scale, juce::Point<float> p
     ring.forEachPiece (0, ring.width, [&] (int logical, int stored, int w)
     {
         const auto stretch = ring.start == 0 ? picture : picture.getClippedImage ({ stored, 0, w, picture.getHeight() });
-        g.drawImageAt (stretch, left + logical, deviceBounds.getY());
+        const auto at = juce::AffineTransform::translation ((float) (left + logical), (float) deviceBounds.getY());
+        if (hasComposite())
+            drawOpaqueImage (g, stretch, at);
+        else
+            g.drawImageTransformed (stretch, at);
     });
 }

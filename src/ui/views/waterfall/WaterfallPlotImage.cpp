@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ui/look/OpaqueImageDrawing.h"
 #include "ui/views/CachedLayer.h"
 
 namespace
@@ -152,12 +153,12 @@ void WaterfallPlotImage::draw (juce::Graphics& g, float renderScale, juce::Point
     g.reduceClipRegion (deviceBounds);
 
     const auto newest = image.getClippedImage ({ 0, row, image.getWidth(), height - row });
-    g.drawImageAt (newest, deviceBounds.getX(), deviceBounds.getY());
+    drawOpaqueImage (g, newest, juce::AffineTransform::translation ((float) deviceBounds.getX(), (float) deviceBounds.getY()));
 
     if (row > 0)
     {
         const auto oldest = image.getClippedImage ({ 0, 0, image.getWidth(), row });
-        g.drawImageAt (oldest, deviceBounds.getX(), deviceBounds.getY() + height - row);
+        drawOpaqueImage (g, oldest, juce::AffineTransform::translation ((float) deviceBounds.getX(), (float) (deviceBounds.getY() + height - row)));
     }
 }
 
