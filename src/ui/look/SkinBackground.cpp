@@ -153,6 +153,7 @@ void SkinBackground::reset()
     layerCompositeCount = 0;
     stepTime = -1.0;
     stepWallClock = -1.0;
+    stepHeld = false;
 }
 
 void SkinBackground::clearRenderCache()

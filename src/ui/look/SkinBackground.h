@@ -82,6 +82,10 @@ public:
         a scene step, else only where the live layer can differ between the two times. */
     juce::RectangleList<int> advanceAnimation (juce::Component& contentRoot, double now);
 
+    /** Every paint shows this time, however long painting takes, until the next driver step or a
+        reset; for tests, whose paints may outlast a step's hold under a sanitiser. */
+    void holdStepAt (double timeSeconds);
+
     /** The part of a content area whose animated picture differs between two times at that
         device scale (see advanceAnimation). */
     juce::RectangleList<int> getAnimationChange (juce::Rectangle<int> content, float scale, double from, double to);
@@ -177,6 +181,7 @@ private:
     double frameTime = 0.0;
     double stepTime = -1.0;        // the driver's last step, which the panels' paints show
     double stepWallClock = -1.0;
+    bool stepHeld = false;         // holdStepAt: the step lasts until the next one
     juce::Point<float> frameDeviceSize;
     int frameRenderKey = -1;
     int renderKeySerial = 0;

@@ -24,7 +24,7 @@ double SkinBackground::getPaintTime() const
     // While the driver steps, every paint shows its step, so that a repaint of part of the
     // window between two steps never shows another time than the rest of it.
     auto now = juce::Time::getMillisecondCounterHiRes() / 1000.0;
-    if (stepTime >= 0.0 && now >= stepWallClock && now - stepWallClock < stepLifetimeSeconds)
+    if (stepTime >= 0.0 && (stepHeld || (now >= stepWallClock && now - stepWallClock < stepLifetimeSeconds)))
         return stepTime;
     if (frame.isValid() && now >= frameTime && now - frameTime < frameReuseSeconds)
         now = frameTime;
@@ -34,10 +34,11 @@ double SkinBackground::getPaintTime() const
 juce::RectangleList<int> SkinBackground::advanceAnimation (juce::Component& contentRoot, double now)
 {
     const auto wall = juce::Time::getMillisecondCounterHiRes() / 1000.0;
-    const bool fresh = stepTime >= 0.0 && wall >= stepWallClock && wall - stepWallClock < stepLifetimeSeconds;
+    const bool fresh = stepTime >= 0.0 && (stepHeld || (wall >= stepWallClock && wall - stepWallClock < stepLifetimeSeconds));
     const auto from = stepTime;
     stepTime = now;
     stepWallClock = wall;
+    stepHeld = false;
 
     const auto content = contentRoot.getLocalBounds();
     if (! fresh)
@@ -45,6 +46,13 @@ juce::RectangleList<int> SkinBackground::advanceAnimation (juce::Component& cont
 
     const auto scale = juce::Component::getApproximateScaleFactorForComponent (&contentRoot) * getComponentDisplayScale (contentRoot);
     return getAnimationChange (content, scale, from, now);
+}
+
+void SkinBackground::holdStepAt (double timeSeconds)
+{
+    stepTime = timeSeconds;
+    stepWallClock = juce::Time::getMillisecondCounterHiRes() / 1000.0;
+    stepHeld = true;
 }
 
 juce::RectangleList<int> SkinBackground::getAnimationChange (juce::Rectangle<int> content, float scale, double from, double to)

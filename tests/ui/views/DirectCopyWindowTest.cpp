@@ -119,7 +119,8 @@ TEST (DirectCopyWindow, LooksTheSameAsThroughJucesRenderer)
         skin.setAnimate (c.animate);
 
         Window window (c.scale);
-        skin.advanceAnimation (window.root, 12.3);
+        // Both renderers must paint the same animated frame, however slowly they paint.
+        skin.holdStepAt (12.3);
 
         juce::RectangleList<int> whole (window.holder.getLocalBounds());
         juce::RectangleList<int> parts;
