@@ -5,8 +5,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "ui/look/LayerCoverage.h"
-
 /** The picture behind every panel: the current theme's own SVG, a picture file the user chose, or
     nothing, drawn at the chosen opacity over the theme's background colour and laid over the whole
     content area, so that each panel paints its own slice and the picture looks continuous behind
@@ -192,7 +190,6 @@ private:
     {
         juce::Component::SafePointer<juce::Component> component;
         juce::Image layer, image;
-        LayerCoverage coverage;   // the layer's pixels that are not clear
         juce::Point<int> layerOffset;
         juce::Rectangle<int> framePixels;
         int frameNumber = -1, stamp = 0;

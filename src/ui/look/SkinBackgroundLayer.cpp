@@ -5,6 +5,7 @@
 #include "ui/look/SkinBackground.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "ui/look/OpaqueImageDrawing.h"
@@ -12,13 +13,30 @@
 
 namespace
 {
-    /** Blends a run of premultiplied ARGB pixels, none of them clear, over RGB ones; opaque ones
-        are a copy. */
+    /** Blends premultiplied ARGB pixels over RGB ones; a grid is mostly clear, so clear pixels
+        cost a test and opaque ones a copy. */
     void blendLayerRow (juce::uint8* dest, const juce::uint8* source, int count) noexcept
     {
         for (int i = 0; i < count; ++i, dest += 3, source += 4)
         {
+            // Runs of clear pixels are skipped four at a time.
+            while (i + 4 <= count)
+            {
+                std::uint64_t pair[2];
+                std::memcpy (pair, source, 16);
+                if ((pair[0] | pair[1]) != 0)
+                    break;
+                i += 4;
+                dest += 12;
+                source += 16;
+            }
+            if (i >= count)
+                break;
+
             const auto alpha = source[3];
+            if (alpha == 0)
+                continue;
+
             if (alpha == 255)
             {
                 std::memcpy (dest, source, 3);
@@ -121,11 +139,6 @@ const juce::Image* SkinBackground::getLayerComposite (juce::Component& component
         const auto layerLeft = juce::jmax (0, framePixels.getX() + layerOffset.x);
         const auto layerRight = juce::jmin (over.width, framePixels.getRight() + layerOffset.x);
 
-        // Only the layer's covered runs are blended: the rest of a row is the frame's slice.
-        if (! entry->coverage.isFor (layer))
-            entry->coverage.build (layer);
-        const auto layerToComposite = layerOffset.x + framePixels.getX();
-
         for (int row = 0; row < out.height; ++row)
         {
             auto* dest = out.getLinePointer (row);
@@ -135,10 +148,8 @@ const juce::Image* SkinBackground::getLayerComposite (juce::Component& component
             if (layerRow < 0 || layerRow >= over.height || layerRight <= layerLeft)
                 continue;
 
-            entry->coverage.forEachRun (layerRow, layerLeft, layerRight, [&] (int start, int end)
-            {
-                blendLayerRow (dest + (start - layerToComposite) * out.pixelStride, over.getPixelPointer (start, layerRow), end - start);
-            });
+            const auto x = layerLeft - layerOffset.x - framePixels.getX();
+            blendLayerRow (dest + x * out.pixelStride, over.getPixelPointer (layerLeft, layerRow), layerRight - layerLeft);
         }
     }
 
