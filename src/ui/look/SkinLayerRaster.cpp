@@ -302,7 +302,8 @@ void SkinLayerRaster::fillEllipse (juce::Graphics& g, juce::Rectangle<float> ell
     Profile profile;
     if (target != nullptr && findProfile (gradient, profile))
     {
-        const auto [ox, oy] = deviceOrigin();
+        const auto corner = deviceOrigin();
+        const int ox = corner.x, oy = corner.y;
         const auto clip = target->getClip();
         const juce::Image::BitmapData dest (target->getImage(), juce::Image::BitmapData::readWrite);
         const auto from = juce::jmax (0, clip.getX() - ox), to = juce::jmin (w, clip.getRight() - ox);
@@ -342,7 +343,8 @@ void SkinLayerRaster::fillEllipse (juce::Graphics& g, juce::Rectangle<float> ell
 
     if (target != nullptr)
     {
-        const auto [ox, oy] = deviceOrigin();
+        const auto corner = deviceOrigin();
+        const int ox = corner.x, oy = corner.y;
         const auto clip = target->getClip();
         const juce::Image::BitmapData dest (target->getImage(), juce::Image::BitmapData::readWrite);
         const auto from = juce::jmax (0, clip.getX() - ox), to = juce::jmin (w, clip.getRight() - ox);
