@@ -96,4 +96,15 @@ inline int countPixelsNear (const juce::Image& image, juce::Colour colour, int t
     return count;
 }
 
+/** How many pixels of two images of one size differ at all. */
+inline int countDifferingPixels (const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+    int differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            differing += da.getPixelColour (x, y) != db.getPixelColour (x, y) ? 1 : 0;
+    return differing;
+}
+
 } // namespace orvantis::test

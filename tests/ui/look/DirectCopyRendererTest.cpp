@@ -7,6 +7,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "support/UiTestHelpers.h"
 #include "ui/look/DirectCopyRenderer.h"
 #include "ui/look/OpaqueImageDrawing.h"
 #include "ui/look/OpaqueRowCopy.h"
@@ -22,16 +23,6 @@ juce::Image makeNoise (juce::Image::PixelFormat format, int w, int h, int seed)
         for (int x = 0; x < w; ++x)
             image.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt() | 0xff000000u));
     return image;
-}
-
-int countDifferences (const juce::Image& a, const juce::Image& b)
-{
-    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
-    int differing = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            differing += da.getPixelColour (x, y) != db.getPixelColour (x, y) ? 1 : 0;
-    return differing;
 }
 
 constexpr int targetWidth = 160, targetHeight = 100;
@@ -154,9 +145,9 @@ TEST (DirectCopyRenderer, PaintsExactlyJucesPictureOrLeavesItToJuce)
         const auto juces = paintCase (c, source, false);
 
         EXPECT_EQ (copied, c.expectCopied);
-        EXPECT_EQ (countDifferences (direct, juces), 0);
+        EXPECT_EQ (orvantis::test::countDifferingPixels (direct, juces), 0);
         // The picture did change: a case that drew nothing would prove nothing.
-        EXPECT_GT (countDifferences (direct, makeNoise (c.target, targetWidth, targetHeight, 7)), 300);
+        EXPECT_GT (orvantis::test::countDifferingPixels (direct, makeNoise (c.target, targetWidth, targetHeight, 7)), 300);
     }
 }
 
@@ -169,7 +160,7 @@ TEST (DirectCopyRenderer, AnEmptyClipDrawsNothing)
     g.reduceClipRegion (50, 50, 10, 10);
 
     EXPECT_TRUE (drawOpaqueImage (g, makeNoise (rgb, 20, 20, 2), juce::AffineTransform::translation (3.0f, 3.0f)));
-    EXPECT_EQ (countDifferences (target, before), 0);
+    EXPECT_EQ (orvantis::test::countDifferingPixels (target, before), 0);
 }
 
 TEST (DirectCopyRenderer, OtherContextsAreDrawnByJuce)
@@ -183,7 +174,7 @@ TEST (DirectCopyRenderer, OtherContextsAreDrawnByJuce)
         juce::Graphics r (reference);
         r.drawImageAt (source, 3, 4);
     }
-    EXPECT_EQ (countDifferences (target, reference), 0);
+    EXPECT_EQ (orvantis::test::countDifferingPixels (target, reference), 0);
 }
 
 // Every length and start of a row, so each of the vector loop's tails and offsets is met.

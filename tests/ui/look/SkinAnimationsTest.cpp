@@ -7,6 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "support/UiTestHelpers.h"
 #include "ui/look/EmbeddedResources.h"
 #include "ui/look/SkinAnimations.h"
 #include "ui/look/SkinBackground.h"
@@ -34,19 +35,9 @@ namespace
         return image;
     }
 
-    int countDifferentPixels (const juce::Image& a, const juce::Image& b)
-    {
-        int n = 0;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    ++n;
-        return n;
-    }
-
     bool isBlank (const juce::Image& image)
     {
-        return countDifferentPixels (image, blankImage (image.getWidth(), image.getHeight())) == 0;
+        return orvantis::test::countDifferingPixels (image, blankImage (image.getWidth(), image.getHeight())) == 0;
     }
 
     std::unique_ptr<juce::Drawable> parsePicture (int themeId)
@@ -189,12 +180,12 @@ TEST (SkinAnimationsPainting, GuardsAndTimeWrap)
         const auto early = paintLayer (themeId, 0.5, 1.0f);
         SkinAnimations::resetDnbCache();
         const auto nextDay = paintLayer (themeId, 86400.5, 1.0f);
-        EXPECT_EQ (countDifferentPixels (early, nextDay), 0) << themeId;
+        EXPECT_EQ (orvantis::test::countDifferingPixels (early, nextDay), 0) << themeId;
 
         EXPECT_FALSE (isBlank (early)) << themeId;
         SkinAnimations::resetDnbCache();
         const auto later = paintLayer (themeId, 3.7, 1.0f);
-        EXPECT_GT (countDifferentPixels (early, later), 50) << themeId;
+        EXPECT_GT (orvantis::test::countDifferingPixels (early, later), 50) << themeId;
     }
 }
 

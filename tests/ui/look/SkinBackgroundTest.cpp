@@ -10,6 +10,7 @@
 #include "ui/look/SkinAnimations.h"
 #include "ui/look/SkinBackground.h"
 #include "ui/look/ThemePalette.h"
+#include "support/UiTestHelpers.h"
 #include "support/Watchdog.h"
 
 #include <sys/stat.h>
@@ -66,16 +67,6 @@ namespace
             g.addTransform (juce::AffineTransform::scale (scale));
             skin().paintAt (g, c, t);
             return out;
-        }
-
-        static int countDifferences (const juce::Image& a, const juce::Image& b)
-        {
-            int n = 0;
-            for (int y = 0; y < a.getHeight(); ++y)
-                for (int x = 0; x < a.getWidth(); ++x)
-                    if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                        ++n;
-            return n;
         }
 
         const juce::File folder { juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("skin-pictures") };
@@ -432,7 +423,7 @@ TEST_F (SkinBackgroundTest, AStepThatRepaintsOnlyWhatChangedShowsTheWholeNewFram
 
                 skin().reset();
                 const auto after = paintAt (root, scale, to);
-                const auto differing = countDifferences (stepped, after);
+                const auto differing = orvantis::test::countDifferingPixels (stepped, after);
                 EXPECT_EQ (differing, 0);
             }
 }
@@ -467,8 +458,8 @@ TEST_F (SkinBackgroundTest, TheDriftAndTheVeilMoveOnlyAtTheStartOfASceneStep)
     EXPECT_GT (wholeRepaints, 60); // the picture does move
 
     const auto early = paintAt (root, 2.0f, 17.01), late = paintAt (root, 2.0f, 17.24);
-    EXPECT_EQ (countDifferences (early, late), 0);
-    EXPECT_GT (countDifferences (early, paintAt (root, 2.0f, 19.0)), 0);
+    EXPECT_EQ (orvantis::test::countDifferingPixels (early, late), 0);
+    EXPECT_GT (orvantis::test::countDifferingPixels (early, paintAt (root, 2.0f, 19.0)), 0);
 }
 
 TEST_F (SkinBackgroundTest, WithoutAPictureOnlyTheBackgroundColourIsPainted)

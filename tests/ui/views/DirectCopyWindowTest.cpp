@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "support/SignalGenerators.h"
+#include "support/UiTestHelpers.h"
 #include "ui/look/DirectCopyRenderer.h"
 #include "ui/look/OrvantisLookAndFeel.h"
 #include "ui/look/SkinBackground.h"
@@ -88,15 +89,6 @@ struct Window
     std::shared_ptr<OrvantisLnfHolder> lookAndFeel = getSharedLookAndFeel();
 };
 
-int countDifferences (const juce::Image& a, const juce::Image& b)
-{
-    int differing = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-    return differing;
-}
-
 struct Case
 {
     const char* what;
@@ -133,7 +125,7 @@ TEST (DirectCopyWindow, LooksTheSameAsThroughJucesRenderer)
             int directCopies = 0;
             const auto ours = window.paint (*region, true, &directCopies);
             const auto juces = window.paint (*region, false, nullptr);
-            EXPECT_EQ (countDifferences (ours, juces), 0);
+            EXPECT_EQ (orvantis::test::countDifferingPixels (ours, juces), 0);
             EXPECT_GT (directCopies, 0);  // the fast path was taken, or nothing was tested
         }
     }
